@@ -1,0 +1,6 @@
+#include "common/SilentAbort.h"
+
+void AbortSilently()
+{
+    throw SilentAbort{};
+}
