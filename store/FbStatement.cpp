@@ -1,0 +1,134 @@
+#include "store/FbStatement.h"
+
+#include "store/FbMessage.h"
+#include "store/NamedParams.h"
+
+#include <cctype>
+
+namespace fb {
+
+namespace {
+
+constexpr unsigned SqlDialect = 1;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+void Statement::Prepare(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                        std::string_view sql)
+{
+    Free();
+    NamedParams parsed = ParseNamedParams(sql);
+    Status status;
+    statement_.Reset(attachment->prepare(status.Get(), transaction,
+                                         static_cast<unsigned>(parsed.Sql.size()),
+                                         parsed.Sql.c_str(), SqlDialect,
+                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    status.Check();
+    input_.Reset(statement_->getInputMetadata(status.Get()));
+    status.Check();
+    output_.Reset(statement_->getOutputMetadata(status.Get()));
+    status.Check();
+    paramNames_ = std::move(parsed.Names);
+
+    columnNames_.clear();
+    const unsigned count = output_->getCount(status.Get());
+    status.Check();
+    for (unsigned i = 0; i < count; ++i) {
+        const char* alias = output_->getAlias(status.Get(), i);
+        status.Check();
+        columnNames_.push_back(Upper(alias ? alias : ""));
+    }
+}
+
+void Statement::Free() noexcept
+{
+    if (statement_) {
+        Status status;
+        statement_->free(status.Get());
+        if (!status.Failed()) {
+            statement_.Forget();
+        }
+    }
+    statement_.Reset();
+    input_.Reset();
+    output_.Reset();
+}
+
+std::vector<FbValue> Statement::Bind(const ParamValues& params) const
+{
+    std::vector<FbValue> values;
+    values.reserve(paramNames_.size());
+    for (const std::string& name : paramNames_) {
+        const auto it = params.find(name);
+        values.push_back(it == params.end() ? FbValue() : it->second);
+    }
+    return values;
+}
+
+Ref<Firebird::IResultSet> Statement::OpenCursor(Firebird::ITransaction* transaction,
+                                                const ParamValues& params)
+{
+    InputMessage input(input_.get(), Bind(params));
+    Status status;
+    Ref<Firebird::IResultSet> cursor(statement_->openCursor(
+        status.Get(), transaction, input.Metadata(), input.Buffer(), output_.get(), 0));
+    status.Check();
+    return cursor;
+}
+
+std::vector<FbValue> Statement::Execute(Firebird::ITransaction* transaction,
+                                        const ParamValues& params)
+{
+    InputMessage input(input_.get(), Bind(params));
+    Status status;
+    if (columnNames_.empty()) {
+        statement_->execute(status.Get(), transaction, input.Metadata(), input.Buffer(), nullptr,
+                            nullptr);
+        status.Check();
+        return {};
+    }
+    std::vector<unsigned char> output(output_->getMessageLength(status.Get()));
+    status.Check();
+    statement_->execute(status.Get(), transaction, input.Metadata(), input.Buffer(),
+                        output_.get(), output.data());
+    status.Check();
+    return ReadRow(output_.get(), output.data());
+}
+
+bool FetchRow(Firebird::IResultSet* cursor, Firebird::IMessageMetadata* output,
+              std::vector<unsigned char>& buffer, std::vector<FbValue>& row)
+{
+    Status status;
+    const unsigned length = output->getMessageLength(status.Get());
+    status.Check();
+    buffer.resize(length);
+    const int result = cursor->fetchNext(status.Get(), buffer.data());
+    status.Check();
+    if (result != Firebird::IStatus::RESULT_OK) {
+        return false;
+    }
+    row = ReadRow(output, buffer.data());
+    return true;
+}
+
+void CloseCursor(Ref<Firebird::IResultSet>& cursor) noexcept
+{
+    if (cursor) {
+        Status status;
+        cursor->close(status.Get());
+        if (!status.Failed()) {
+            cursor.Forget();
+        }
+    }
+    cursor.Reset();
+}
+
+} // namespace fb

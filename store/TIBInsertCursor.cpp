@@ -1,0 +1,135 @@
+#include "store/TIBInsertCursor.h"
+
+#include "store/TIBDatabase.h"
+#include "store/TIBTransaction.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace {
+
+std::string Upper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+} // namespace
+
+TIBInsertCursor::TIBInsertCursor(TIBDatabase& database, TIBTransaction& transaction,
+                                 Statements statements)
+    : TIBDataSet(database, transaction), sql_(std::move(statements))
+{
+}
+
+TIBInsertCursor::~TIBInsertCursor()
+{
+    Close();
+    Unprepare();
+}
+
+void TIBInsertCursor::Open()
+{
+    if (Active()) {
+        return;
+    }
+    StartTransactionIfInactive();
+    Firebird::ITransaction* transaction = Transaction().Handle();
+    if (!select_.Prepared()) {
+        select_.Prepare(Database().Attachment(), transaction, sql_.SelectSQL);
+        columns_ = select_.ColumnNames();
+    }
+    // The key parameter stays null: the select reads nothing.
+    fb::Ref<Firebird::IResultSet> cursor = select_.OpenCursor(transaction, {});
+    std::vector<unsigned char> buffer;
+    std::vector<FbValue> row;
+    fb::FetchRow(cursor.get(), select_.Output(), buffer, row);
+    fb::CloseCursor(cursor);
+    row_.assign(columns_.size(), FbValue());
+    state_ = State::Browse;
+}
+
+void TIBInsertCursor::Close() noexcept
+{
+    state_ = State::Inactive;
+}
+
+void TIBInsertCursor::Unprepare() noexcept
+{
+    select_.Free();
+    insert_.Free();
+    generator_.Free();
+}
+
+void TIBInsertCursor::Append()
+{
+    if (!Active()) {
+        Open();
+    }
+    row_.assign(columns_.size(), FbValue());
+    state_ = State::Insert;
+}
+
+void TIBInsertCursor::Cancel()
+{
+    if (state_ == State::Insert) {
+        row_.assign(columns_.size(), FbValue());
+        state_ = State::Browse;
+    }
+}
+
+std::size_t TIBInsertCursor::ColumnIndex(std::string_view name) const
+{
+    const std::string wanted = Upper(name);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i] == wanted) {
+            return i;
+        }
+    }
+    throw std::logic_error("TIBInsertCursor: no column " + wanted);
+}
+
+void TIBInsertCursor::SetField(std::string_view name, FbValue value)
+{
+    if (state_ != State::Insert) {
+        throw std::logic_error("TIBInsertCursor: " + std::string(name) + " set outside Append");
+    }
+    row_[ColumnIndex(name)] = std::move(value);
+}
+
+FbValue TIBInsertCursor::FieldByName(std::string_view name) const
+{
+    return row_[ColumnIndex(name)];
+}
+
+void TIBInsertCursor::Post()
+{
+    if (state_ != State::Insert) {
+        return;
+    }
+    StartTransactionIfInactive();
+    Firebird::ITransaction* transaction = Transaction().Handle();
+    Firebird::IAttachment* attachment = Database().Attachment();
+
+    if (!sql_.KeyField.empty() && IsNull(row_[ColumnIndex(sql_.KeyField)])) {
+        if (!generator_.Prepared()) {
+            generator_.Prepare(attachment, transaction,
+                               "SELECT GEN_ID(" + sql_.Generator + ", 1) FROM RDB$DATABASE");
+        }
+        const std::vector<FbValue> next = generator_.Execute(transaction, {});
+        row_[ColumnIndex(sql_.KeyField)] = next.empty() ? FbValue() : next.front();
+    }
+
+    if (!insert_.Prepared()) {
+        insert_.Prepare(attachment, transaction, sql_.InsertSQL);
+    }
+    fb::ParamValues params;
+    for (const std::string& name : insert_.ParamNames()) {
+        params[name] = row_[ColumnIndex(name)];
+    }
+    insert_.Execute(transaction, params);
+    state_ = State::Browse;
+}

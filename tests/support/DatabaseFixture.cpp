@@ -1,0 +1,48 @@
+#include "support/DatabaseFixture.h"
+
+#include "DatabaseCreator.h"
+#include "SchemaSql.h"
+#include "store/TIBDatabase.h"
+#include "store/TIBQuery.h"
+#include "store/TIBTransaction.h"
+
+#include <QFile>
+
+DatabaseFixture::DatabaseFixture()
+    : path_(QFile::encodeName(dir_.filePath(QStringLiteral("ZOVADU_RUDOVU.FDB"))).toStdString())
+{
+    CreateDatabase(path_, "SYSDBA", "", SchemaSql);
+}
+
+void DatabaseFixture::Execute(const std::string& sql) const
+{
+    TIBDatabase db;
+    db.DatabaseName = path_;
+    db.Open();
+    TIBTransaction transaction(db);
+    TIBQuery query(db, transaction);
+    query.SetSQL(sql);
+    query.ExecSQL();
+    transaction.Commit();
+}
+
+QStringList DatabaseFixture::Rows(const std::string& sql) const
+{
+    TIBDatabase db;
+    db.DatabaseName = path_;
+    db.Open();
+    TIBTransaction transaction(db);
+    TIBQuery query(db, transaction);
+    query.SetSQL(sql);
+    QStringList rows;
+    for (query.Open(); !query.Eof(); query.Next()) {
+        QStringList values;
+        for (std::size_t i = 0; i < query.FieldCount(); ++i) {
+            const FbValue value = query.Field(i);
+            values << (IsNull(value) ? QStringLiteral("null")
+                                     : QString::fromLatin1(AsText(value)));
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
