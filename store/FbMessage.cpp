@@ -1,5 +1,6 @@
 #include "store/FbMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ibase.h>
@@ -26,28 +27,63 @@ T Load(const unsigned char* at)
     return value;
 }
 
-// The wire type, and its length, for a value that is not null.
+// The wire type and length for a value that is not null. A text is sent as VARYING at least as
+// long as the parameter was described, so that the layout stays the same from row to row; a
+// longer text goes as it is and the engine decides whether it fits.
 void DescribeValue(Firebird::IMetadataBuilder* builder, Status& status, unsigned index,
-                   const FbValue& value)
+                   const FbValue& value, unsigned length)
 {
     if (std::holds_alternative<std::int64_t>(value)) {
         builder->setType(status.Get(), index, SQL_INT64 + 1);
         builder->setLength(status.Get(), index, sizeof(ISC_INT64));
-        builder->setScale(status.Get(), index, 0);
     } else if (std::holds_alternative<double>(value)) {
         builder->setType(status.Get(), index, SQL_DOUBLE + 1);
         builder->setLength(status.Get(), index, sizeof(double));
-        builder->setScale(status.Get(), index, 0);
-    } else if (const auto* text = std::get_if<std::string>(&value)) {
+    } else if (std::holds_alternative<std::string>(value)) {
         builder->setType(status.Get(), index, SQL_VARYING + 1);
-        builder->setLength(status.Get(), index,
-                           static_cast<unsigned>(std::max<std::size_t>(text->size(), 1)));
-        builder->setScale(status.Get(), index, 0);
+        builder->setLength(status.Get(), index, length);
     } else if (std::holds_alternative<FbDateTime>(value)) {
         builder->setType(status.Get(), index, SQL_TIMESTAMP + 1);
         builder->setLength(status.Get(), index, sizeof(ISC_TIMESTAMP));
-        builder->setScale(status.Get(), index, 0);
     }
+    builder->setScale(status.Get(), index, 0);
+    status.Check();
+}
+
+std::vector<std::pair<std::size_t, unsigned>> Signature(Firebird::IMessageMetadata* described,
+                                                         const std::vector<FbValue>& values,
+                                                         Status& status)
+{
+    std::vector<std::pair<std::size_t, unsigned>> signature;
+    signature.reserve(values.size());
+    for (unsigned i = 0; i < values.size(); ++i) {
+        unsigned length = 0;
+        if (const auto* text = std::get_if<std::string>(&values[i])) {
+            const unsigned declared = described->getLength(status.Get(), i);
+            status.Check();
+            length = std::max({declared, static_cast<unsigned>(text->size()), 1u});
+        }
+        signature.emplace_back(values[i].index(), length);
+    }
+    return signature;
+}
+
+void BuildLayout(Firebird::IMessageMetadata* described, const std::vector<FbValue>& values,
+                 InputLayout& layout, Status& status)
+{
+    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(status.Get()));
+    status.Check();
+    for (unsigned i = 0; i < values.size(); ++i) {
+        if (IsNull(values[i])) {
+            // Keep the described type, made nullable.
+            const unsigned type = described->getType(status.Get(), i);
+            builder->setType(status.Get(), i, type | 1);
+            status.Check();
+        } else {
+            DescribeValue(builder.get(), status, i, values[i], layout.Signature[i].second);
+        }
+    }
+    layout.Metadata.Reset(builder->getMetadata(status.Get()));
     status.Check();
 }
 
@@ -68,28 +104,21 @@ FbDateTime FromTimestamp(const ISC_TIMESTAMP& value)
             static_cast<double>(value.timestamp_time) / TicksPerDay};
 }
 
-InputMessage::InputMessage(Firebird::IMessageMetadata* described, const std::vector<FbValue>& values)
+InputMessage::InputMessage(Firebird::IMessageMetadata* described,
+                           const std::vector<FbValue>& values, InputLayout& layout)
 {
     Status status;
-    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(status.Get()));
-    status.Check();
     const unsigned count = described->getCount(status.Get());
     status.Check();
     if (count != values.size()) {
         throw DatabaseError("parameter count mismatch", {});
     }
-    for (unsigned i = 0; i < count; ++i) {
-        if (IsNull(values[i])) {
-            // Keep the described type, made nullable.
-            const unsigned type = described->getType(status.Get(), i);
-            builder->setType(status.Get(), i, type | 1);
-            status.Check();
-        } else {
-            DescribeValue(builder.get(), status, i, values[i]);
-        }
+    auto signature = Signature(described, values, status);
+    if (!layout.Metadata || signature != layout.Signature) {
+        layout.Signature = std::move(signature);
+        BuildLayout(described, values, layout, status);
     }
-    metadata_.Reset(builder->getMetadata(status.Get()));
-    status.Check();
+    metadata_ = layout.Metadata.get();
 
     buffer_.assign(metadata_->getMessageLength(status.Get()), 0);
     status.Check();

@@ -7,19 +7,28 @@
 
 namespace fb {
 
+// The layout of a statement's input message for one set of value types; a statement keeps the
+// last one and builds a new one only when the values need other types or longer texts.
+struct InputLayout
+{
+    std::vector<std::pair<std::size_t, unsigned>> Signature; // value kind and length
+    Ref<Firebird::IMessageMetadata> Metadata;
+};
+
 // An input message for a prepared statement: the statement's own parameter description with
 // each parameter's type taken from the value sent (the engine converts to the column's type),
 // and the buffer laid out by it.
 class InputMessage
 {
 public:
-    InputMessage(Firebird::IMessageMetadata* described, const std::vector<FbValue>& values);
+    InputMessage(Firebird::IMessageMetadata* described, const std::vector<FbValue>& values,
+                 InputLayout& layout);
 
-    Firebird::IMessageMetadata* Metadata() const { return metadata_.get(); }
+    Firebird::IMessageMetadata* Metadata() const { return metadata_; }
     unsigned char* Buffer() { return buffer_.empty() ? nullptr : buffer_.data(); }
 
 private:
-    Ref<Firebird::IMessageMetadata> metadata_;
+    Firebird::IMessageMetadata* metadata_ = nullptr;
     std::vector<unsigned char> buffer_;
 };
 

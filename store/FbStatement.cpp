@@ -59,6 +59,7 @@ void Statement::Free() noexcept
     }
     statement_.Reset();
     input_.Reset();
+    layout_ = {};
     output_.Reset();
 }
 
@@ -76,7 +77,7 @@ std::vector<FbValue> Statement::Bind(const ParamValues& params) const
 Ref<Firebird::IResultSet> Statement::OpenCursor(Firebird::ITransaction* transaction,
                                                 const ParamValues& params)
 {
-    InputMessage input(input_.get(), Bind(params));
+    InputMessage input(input_.get(), Bind(params), layout_);
     Status status;
     Ref<Firebird::IResultSet> cursor(statement_->openCursor(
         status.Get(), transaction, input.Metadata(), input.Buffer(), output_.get(), 0));
@@ -87,7 +88,7 @@ Ref<Firebird::IResultSet> Statement::OpenCursor(Firebird::ITransaction* transact
 std::vector<FbValue> Statement::Execute(Firebird::ITransaction* transaction,
                                         const ParamValues& params)
 {
-    InputMessage input(input_.get(), Bind(params));
+    InputMessage input(input_.get(), Bind(params), layout_);
     Status status;
     if (columnNames_.empty()) {
         statement_->execute(status.Get(), transaction, input.Metadata(), input.Buffer(), nullptr,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/FbClient.h"
+#include "store/FbMessage.h"
 #include "store/FbValue.h"
 
 #include <map>
@@ -38,6 +39,7 @@ private:
 
     Ref<Firebird::IStatement> statement_;
     Ref<Firebird::IMessageMetadata> input_;
+    InputLayout layout_;
     Ref<Firebird::IMessageMetadata> output_;
     std::vector<std::string> paramNames_;
     std::vector<std::string> columnNames_;

@@ -66,7 +66,7 @@ Firebird::IAttachment* TIBDatabase::Attachment()
 std::vector<std::string> TIBDatabase::UserNames()
 {
     const unsigned char items[] = {isc_info_user_names, isc_info_end};
-    std::vector<unsigned char> buffer(64 * 1024);
+    std::vector<unsigned char> buffer(32000); // the wire protocol counts lengths in 16 bits
     fb::Status status;
     Attachment()->getInfo(status.Get(), sizeof items, items, static_cast<unsigned>(buffer.size()),
                           buffer.data());

@@ -37,17 +37,12 @@ void TIBInsertCursor::Open()
         return;
     }
     StartTransactionIfInactive();
-    Firebird::ITransaction* transaction = Transaction().Handle();
     if (!select_.Prepared()) {
-        select_.Prepare(Database().Attachment(), transaction, sql_.SelectSQL);
+        select_.Prepare(Database().Attachment(), Transaction().Handle(), sql_.SelectSQL);
         columns_ = select_.ColumnNames();
     }
-    // The key parameter stays null: the select reads nothing.
-    fb::Ref<Firebird::IResultSet> cursor = select_.OpenCursor(transaction, {});
-    std::vector<unsigned char> buffer;
-    std::vector<FbValue> row;
-    fb::FetchRow(cursor.get(), select_.Output(), buffer, row);
-    fb::CloseCursor(cursor);
+    // The select, with its key parameter null, would read nothing: it is prepared for the
+    // description of the columns and never needs to run.
     row_.assign(columns_.size(), FbValue());
     state_ = State::Browse;
 }

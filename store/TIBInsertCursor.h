@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// A cursor that only ever inserts: its select, run with its key parameter null, returns no rows
+// A cursor that only ever inserts: its select, whose key parameter stays null, reads no rows
 // and serves to describe the columns of the one-row buffer. A row is begun with Append (all
 // columns null), filled by name and written by Post through the insert statement, which binds
 // each :NAME to the column of that name. When a key field and generator are named, a post whose
