@@ -57,6 +57,13 @@ public:
             }
         });
     }
+    ~Server() override
+    {
+        // The sockets go with the listener, after the members their handlers use.
+        for (QTcpSocket* socket : sockets) {
+            socket->disconnect(this);
+        }
+    }
     quint16 Port() const { return listener.serverPort(); }
 
     QTcpServer listener;
