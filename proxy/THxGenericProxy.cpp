@@ -190,6 +190,7 @@ void THxGenericProxy::StartRemote(THxProxyClient& client, const QString& host, c
     connect(remote, &QTcpSocket::connected, c, [this, c] {
         Guarded([&] {
             c->RemoteWasConnected = true;
+            c->RemoteSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             if (OnRemoteConnect) {
                 OnRemoteConnect(*this, *c);
             }
@@ -356,6 +357,8 @@ void THxGenericProxy::SendData(QTcpSocket* socket, const QByteArray& bytes)
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState && !bytes.isEmpty()) {
         socket->write(bytes);
+        // Hand the bytes to the network now rather than on the next turn of the event loop.
+        socket->flush();
     }
 }
 

@@ -6,7 +6,15 @@ namespace {
 
 // Bounded socket buffers keep memory flat when one side is faster than the other: Qt stops
 // reading from the network while the buffer is full.
-constexpr qint64 ReadBufferSize = 256 * 1024;
+constexpr qint64 ReadBufferSize = 512 * 1024;
+
+// Relayed bytes go out at once: waiting to coalesce small writes (Nagle) would add a delayed
+// acknowledgement's worth of latency to every small request and response.
+void Prepare(QTcpSocket& socket)
+{
+    socket.setReadBufferSize(ReadBufferSize);
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
 
 } // namespace
 
@@ -14,7 +22,7 @@ THxProxyClient::THxProxyClient(QTcpSocket* socket, THxGenericProxy& server)
     : socket_(socket), server_(server)
 {
     socket_->setParent(this);
-    socket_->setReadBufferSize(ReadBufferSize);
+    Prepare(*socket_);
 }
 
 THxProxyClient::~THxProxyClient()
@@ -34,7 +42,7 @@ void THxProxyClient::CreateRemoteSocket()
 {
     DestroyRemoteSocket();
     RemoteSocket = new QTcpSocket(this);
-    RemoteSocket->setReadBufferSize(ReadBufferSize);
+    Prepare(*RemoteSocket);
 }
 
 void THxProxyClient::DestroyRemoteSocket()
