@@ -29,6 +29,7 @@ public:
     FbValue FieldByName(std::string_view name) const;
     FbValue Field(std::size_t index) const;
     std::size_t FieldCount() const { return statement_.ColumnNames().size(); }
+    const std::vector<std::string>& ColumnNames() const { return statement_.ColumnNames(); }
 
 protected:
     void Unprepare() noexcept override;
