@@ -26,6 +26,7 @@
 
 QPointer<TFrmMain> FrmMain;
 const char* const TFrmMain::Version = "2.0";
+QString TFrmMain::ProgramDirectory;
 
 namespace {
 
@@ -139,7 +140,8 @@ bool TFrmMain::FormCreate()
 
 bool TFrmMain::Startup()
 {
-    SetPathGlobals(QCoreApplication::applicationDirPath()); // 1, 3, 5
+    SetPathGlobals(ProgramDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                              : ProgramDirectory); // 1, 3, 5
     if (!QFile::exists(AviFileName)) {                      // 2
         ShowInfoMessage(AviFileName + QStringLiteral(" Dosyası Bulunamadı, Program Çalıştırılamaz"));
         return false;

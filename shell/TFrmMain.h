@@ -51,6 +51,8 @@ public:
     QWebEngineView* WebBrowser1 = nullptr;
 
     static const char* const Version; // "2.0"
+    // The directory the start-up takes as the program's own; empty: where the executable is.
+    static QString ProgramDirectory;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

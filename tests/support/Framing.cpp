@@ -45,3 +45,13 @@ QByteArray FramedMessage(std::string_view message)
     }
     return FramedBody(body);
 }
+
+QByteArray FramedResponse(std::string_view message)
+{
+    const std::string body = RawDeflate(message);
+    QByteArray chunk("HTTP/1.1 200 OK\r\nContent-Language: tr\r\nContent-Length: ");
+    chunk += QByteArray::number(static_cast<qsizetype>(body.size() + 1)) + "\r\n\r\n";
+    chunk += '\x01';
+    chunk += QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+    return chunk;
+}

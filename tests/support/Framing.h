@@ -14,3 +14,7 @@ QByteArray FramedBody(std::string_view body,
 
 // FramedBody of the raw DEFLATE form of message.
 QByteArray FramedMessage(std::string_view message);
+
+// The server's answer framed the same way: a status line, Content-Language, the empty line,
+// one framing byte, then the raw DEFLATE form of message.
+QByteArray FramedResponse(std::string_view message);

@@ -1,0 +1,112 @@
+// The real program, started in a directory of its own with its own settings and database: a
+// prescription sent through its proxy and confirmed by a local origin is stored; SIGTERM closes
+// it as its close box does.
+
+#include "DatabaseCreator.h"
+#include "SchemaSql.h"
+#include "support/DatabaseFixture.h"
+#include "support/Framing.h"
+#include "support/Messages.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storesAConfirmedPrescriptionAndClosesOnSigterm();
+};
+
+void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
+{
+    QTemporaryDir dir;
+    QTemporaryDir config;
+    DatabaseFixture database;
+    QVERIFY(QFile::copy(QStringLiteral(BAGKUR_PROGRAM), dir.filePath("bagkur-recete")));
+    QFile(dir.filePath("bagkur-recete")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(BAGKUR_PROGRAM)).dir().filePath("DodaVA.Avi"),
+                        dir.filePath("DodaVA.Avi")));
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        QFile ini(dir.filePath("ZIzud.Ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[DEFAULT]\r\nProxyPort=" + QByteArray::number(port) + "\r\n[DATABASE]\r\nPath=" +
+                  QByteArray::fromStdString(database.Path()) + "\r\n");
+    }
+
+    // Bağ-Kur's side: answers the prescription with its confirmation.
+    RequestFields request;
+    request.Lines = {{"8690000000001"}, {"8690000000002"}};
+    ResponseFields response;
+    response.Lines = {{"001", "001", "001", "PAROL", "00000001250"},
+                      {"002", "001", "001", "MAJEZIK", "00000000990"}};
+    FramedMessage(RequestMessage(request)); // checks the framing suits the capture
+    const QByteArray body = '\x01' + QByteArray::fromStdString(RawDeflate(RequestMessage(request)));
+    QTcpServer origin;
+    QVERIFY(origin.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    connect(&origin, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* s = origin.nextPendingConnection();
+        connect(s, &QTcpSocket::readyRead, this, [&, s] {
+            received += s->readAll();
+            if (received.endsWith(body.right(8))) {
+                s->write(FramedResponse(ResponseMessage(response)));
+            }
+        });
+    });
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("GSETTINGS_BACKEND", "keyfile");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("TEMP", dir.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(dir.filePath("bagkur-recete"), {});
+    QVERIFY(program.waitForStarted());
+
+    QTcpSocket client;
+    QVERIFY(QTest::qWaitFor([&] {
+        client.abort();
+        client.connectToHost(QHostAddress::LocalHost, port);
+        return client.waitForConnected(200);
+    }, 20000));
+
+    // The page's POST, as it leaves the browser for the proxy: one chunk, header and body.
+    const QByteArray target = "http://127.0.0.1:" + QByteArray::number(origin.serverPort()) + "/BEOS/servlet";
+    client.write("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
+                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    QVERIFY(QTest::qWaitFor([&] {
+        answer += client.readAll();
+        return answer.contains("Content-Language") && answer.size() > 100;
+    }, 10000));
+    QTest::qWait(500); // the recording happens as the answer passes the proxy
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QCOMPARE(database.Rows("SELECT KAYNO, ISLEMNO, HASTAAD, NETTUTAR, AKTAR, SIL FROM RECETE"),
+             QStringList{"1|004711|AYSE|117.66|H|H"});
+    QCOMPARE(database.Rows("SELECT SIRA, BARKOD, STOKADI, MIKTAR, FIYAT FROM RECHAR ORDER BY SIRA"),
+             QStringList({"1|8690000000001|PAROL|1|12.5", "2|8690000000002|MAJEZIK|2|9.9"}));
+    QFile keys(config.filePath("glib-2.0/settings/keyfile"));
+    QVERIFY(keys.open(QIODevice::ReadOnly));
+    QVERIFY(keys.readAll().contains("mode='none'"));
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
