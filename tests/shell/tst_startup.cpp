@@ -7,8 +7,10 @@
 #include "common/PathGlobals.h"
 #include "common/ShowInfoMessage.h"
 #include "shell/TFrmMain.h"
+#include "store/TIBDatabase.h"
 #include "support/DatabaseFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -70,6 +72,7 @@ private slots:
     void portTakenSwitchesTheProxyOnAndOff();
     void startsListensAndClosesOnYes();
     void unexpectedErrorOpensTheWindowAnyway();
+    void twoAttachmentsThroughAServer();
 
 private:
     QStringList messages_;
@@ -199,6 +202,40 @@ void TestStartup::unexpectedErrorOpensTheWindowAnyway()
     QVERIFY(report.Seen);
     QVERIFY2(report.Text.contains("DBVERSIYON"), qPrintable(report.Text));
     QVERIFY(!window.HxHTTPProxy.Active());
+}
+
+void TestStartup::twoAttachmentsThroughAServer()
+{
+    const QString serverDir = qEnvironmentVariable("BAGKUR_FB_SERVER_DIR");
+    if (serverDir.isEmpty()) {
+        QSKIP("no Firebird server named in the environment (scripts/test starts one)");
+    }
+    const std::string password = qEnvironmentVariable("BAGKUR_FB_PASSWORD").toStdString();
+    const std::string connection = "localhost:" + serverDir.toStdString() + "/startup.fdb";
+    CreateDatabase(connection, "SYSDBA", password, SchemaSql);
+    ProgramDir program;
+    {
+        QFile ini(program.dir.filePath("ZIzud.Ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[DATABASE]\r\nPath=" + QByteArray::fromStdString(connection) + "\r\n");
+        QDir().mkpath(ConfigDir()->filePath("bagkur-recete"));
+        QFile secret(ConfigDir()->filePath("bagkur-recete/database-password"));
+        secret.open(QIODevice::WriteOnly);
+        secret.write(QByteArray::fromStdString(password));
+        secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TIBDatabase pharmacy; // the pharmacy's own program is attached
+    pharmacy.DatabaseName = connection;
+    pharmacy.Password = password;
+    pharmacy.Open();
+
+    const QByteArray before = DesktopProxy();
+    TFrmMain window;
+    QVERIFY(!window.FormCreate());
+    QCOMPARE(messages_, QStringList{QStringLiteral("Programda Çalışan Kullanıcılar Var\rProgramı "
+                                                   "Birden Fazla Defa Çalıştıramazsınız")});
+    QCOMPARE(DesktopProxy(), before);
+    QFile::remove(ConfigDir()->filePath("bagkur-recete/database-password"));
 }
 
 int main(int argc, char** argv)
