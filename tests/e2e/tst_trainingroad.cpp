@@ -1,0 +1,160 @@
+// The whole road of a prescription with a real browser: the main window in this process, the
+// training server playing Bağ-Kur, the page filled and sent as a user would, the rows in the
+// database, the notice and the list window; then the cancellation, and the unhappy roads.
+
+#include "../review/ModalAnswer.h"
+#include "TrainingServer.h"
+#include "review/TFrmRecInfo.h"
+#include "review/TFrmRecList.h"
+#include "shell/TFrmMain.h"
+#include "support/DatabaseFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+QTemporaryDir* ConfigDir()
+{
+    static QTemporaryDir dir;
+    return &dir;
+}
+
+QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+QString Answer(QWebEnginePage* page)
+{
+    return RunScript(page, QStringLiteral("document.getElementById('answer').textContent")).toString();
+}
+
+} // namespace
+
+class TestTrainingRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void prescriptionThroughTheBrowser();
+};
+
+void TestTrainingRoad::prescriptionThroughTheBrowser()
+{
+    TrainingServer bagkur;
+    QVERIFY(bagkur.Listen(0));
+    QTemporaryDir dir;
+    DatabaseFixture database;
+    QVERIFY(QFile::copy(QStringLiteral(BAGKUR_AVI), dir.filePath("DodaVA.Avi")));
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        QFile ini(dir.filePath("ZIzud.Ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[DEFAULT]\r\nProxyPort=" + QByteArray::number(port) +
+                  "\r\nBagKurWeb=http://127.0.0.1:" + QByteArray::number(bagkur.Port()) +
+                  "/BEOS/prog.html\r\n[DATABASE]\r\nPath=" + QByteArray::fromStdString(database.Path()) +
+                  "\r\n");
+    }
+    TFrmMain::ProgramDirectory = dir.path();
+    TFrmMain window;
+    FrmMain = &window;
+    QVERIFY(window.FormCreate());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // "Reçete Girişini Aç": the page comes through our proxy.
+    bool loaded = false;
+    connect(window.WebBrowser1, &QWebEngineView::loadFinished, this, [&](bool ok) { loaded = ok; });
+    window.SBReceteGirisi->click();
+    QVERIFY(QTest::qWaitFor([&] { return loaded; }, 30000));
+    QWebEnginePage* page = window.WebBrowser1->page();
+
+    // Fill the form as the pharmacist does and send it.
+    RunScript(page, QStringLiteral(
+        "document.getElementById('bagkurno').value = '1234567890';"
+        "document.getElementById('alistar').value = '2024-01-15';"
+        "document.getElementById('rectar').value = '2024-01-14';"
+        "document.getElementById('bar0').value = '8699536090115';"
+        "document.getElementById('q1_0').value = '2';"
+        "document.getElementById('bar1').value = '8699546090025';"
+        "document.getElementById('eb0').value = '8680199010017';"
+        "document.getElementById('send').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).startsWith("İşlem No"); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return FrmRecInfo && FrmRecInfo->isVisible(); }, 5000));
+
+    QCOMPARE(database.Rows("SELECT KAYNO, ISLEMNO, HASTAAD, HASTASOYAD, BAGKURNO, RECTUTAR, ISKTUTAR, "
+                           "NETTUTAR, ALISTAR, RECTAR, AKTAR, SIL FROM RECETE"),
+             QStringList{QString::fromLatin1("1|004711|\xDE\xDCKR\xDC|\xC7" "A\xD0LAR|1234567890|36.4|3.64|"
+                                             "32.76|45306|45305|H|H")});
+    QCOMPARE(database.Rows("SELECT SIRA, BARKOD, STOKADI, MIKTAR, FIYAT FROM RECHAR ORDER BY SIRA"),
+             QStringList({"1|8699536090115|PAROL 500 MG 20 TB|2|12.5",
+                          "2|8699546090025|MAJEZIK 100 MG 15|1|9.9",
+                          "3|8680199010017|null|1|1.5"}));
+    QVERIFY(FrmRecInfo->RxLabel1->text().contains(QStringLiteral("Hasta Adı : ŞÜKRÜ ÇAĞLAR")));
+    QVERIFY(FrmRecInfo->RxLabel1->text().contains(QStringLiteral("İşlem No : 004711")));
+    QDir().mkpath(QStringLiteral("test-artifacts"));
+    window.grab().save(QStringLiteral("test-artifacts/main-with-page.png"));
+    FrmRecInfo->grab().save(QStringLiteral("test-artifacts/notice.png"));
+
+    window.SBReceteler->click();
+    QVERIFY(FrmRecList);
+    QCOMPARE(FrmRecList->DAOGrid1->model()->rowCount(), 1);
+
+    // Cancelled on the page: a cancellation row, red in the list (refreshed by the notice).
+    RunScript(page, QStringLiteral("document.getElementById('cancel').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).contains("iptal"); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return FrmRecList->DAOGrid1->model()->rowCount() == 2; }, 5000));
+    QCOMPARE(database.Rows("SELECT KAYNO, ISLEMNO, HASTAAD, SIL FROM RECETE WHERE KAYNO = 2"),
+             QStringList{QString::fromLatin1("2|004711|\xDE\xDCKR\xDC|E")});
+    QCOMPARE(FrmRecList->DAOGrid1->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(Qt::red));
+
+    // A confirmation with a net amount of 0 stores nothing and shows nothing.
+    FrmRecInfo->close();
+    RunScript(page, QStringLiteral("document.getElementById('fault').value = 'zero-net';"
+                                   "document.getElementById('send').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).contains("Net Tutar: 0.00"); }, 15000));
+    QTest::qWait(300);
+    QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
+    QVERIFY(!FrmRecInfo->isVisible());
+
+    // An answer split across two writes is not captured (chunks are never put together).
+    RunScript(page, QStringLiteral("document.getElementById('fault').value = 'split';"
+                                   "document.getElementById('send').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).startsWith("İşlem No: 004713"); }, 15000));
+    QTest::qWait(300);
+    QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
+
+    FrmRecList->close();
+    window.close();
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()->path()));
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestTrainingRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_trainingroad.moc"
