@@ -142,6 +142,13 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
     QTest::qWait(300);
     QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
 
+    // Bağ-Kur unreachable: the page says so, nothing is stored.
+    bagkur.Close();
+    RunScript(page, QStringLiteral("document.getElementById('fault').value = '';"
+                                   "document.getElementById('send').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).contains("ulaşılamadı"); }, 15000));
+    QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
+
     FrmRecList->close();
     window.close();
 }

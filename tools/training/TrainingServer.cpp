@@ -151,6 +151,14 @@ bool TrainingServer::Listen(quint16 port)
     return server_.listen(QHostAddress::LocalHost, port);
 }
 
+void TrainingServer::Close()
+{
+    server_.close();
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+        socket->abort();
+    }
+}
+
 std::string TrainingServer::Answer(const std::string& message, bool zeroNet)
 {
     const std::size_t request = message.find("JP002208");
@@ -265,6 +273,14 @@ void TrainingServer::Serve(QTcpSocket& socket, const QByteArray& header, const Q
     const int delay = fault == QLatin1String("slow") ? 3000 : SlowMs;
     const bool split = Split || fault == QLatin1String("split");
     QPointer<QTcpSocket> target2(&socket);
+    if (delay == 0 && !split) {
+        socket.write(reply);
+        socket.flush();
+        if (OnAnswerWritten) {
+            OnAnswerWritten();
+        }
+        return;
+    }
     QTimer::singleShot(delay, this, [target2, reply, split] {
         if (!target2) {
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <functional>
 #include <QObject>
 #include <QTcpServer>
 #include <string>
@@ -21,7 +22,12 @@ public:
     explicit TrainingServer(QObject* parent = nullptr);
 
     bool Listen(quint16 port); // on 127.0.0.1
+    // Stops listening and drops every connection: the server is gone.
+    void Close();
     quint16 Port() const { return server_.serverPort(); }
+
+    // Called right after an answer has been handed to the network.
+    std::function<void()> OnAnswerWritten;
 
     // Defaults for every answer.
     bool ZeroNet = false;
