@@ -7,6 +7,7 @@
 // The databases are created in TEMP when set, else in the system's temporary directory.
 
 #include "DatabaseCreator.h"
+#include "DirectInserts.h"
 #include "SchemaSql.h"
 #include "capture/CaptureState.h"
 #include "capture/PrescriptionMessages.h"
@@ -70,82 +71,13 @@ void BM_RecordPrescription(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations());
 }
 
-void Check(fb::Status& status)
-{
-    status.Check();
-}
-
 void BM_DirectInserts(benchmark::State& bench)
 {
-    using namespace Firebird;
-    fb::Status status;
-    const std::string path = NewDatabase("direct");
-    fb::ParameterBlock dpb(IXpbBuilder::DPB);
-    dpb.String(isc_dpb_user_name, "SYSDBA")
-        .String(isc_dpb_lc_ctype, "WIN1254")
-        .Int(isc_dpb_sweep_interval, 20000)
-        .Int(isc_dpb_force_write, 1);
-    fb::Ref<IProvider> provider(fb::Master()->getDispatcher());
-    fb::Ref<IAttachment> att(provider->attachDatabase(status.Get(), path.c_str(), dpb.Length(), dpb.Buffer()));
-    Check(status);
-    fb::ParameterBlock tpb(IXpbBuilder::TPB);
-    tpb.Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version).Tag(isc_tpb_nowait);
-
-    struct Header
-    {
-        ISC_TIMESTAMP alistar, rectar;
-        short nAlistar, nRectar;
-    };
-    const char* headerSql =
-        "insert into RECETE (KAYNO, RECTAR, ALISTAR, BAGKURNO, KARNENO, YAKKOD, SAGKURKOD, "
-        "DOKDIPNO, RECTIP, ISLEMNO, HASTAAD, HASTASOYAD, RECTUTAR, HKPTUTAR, ISKTUTAR, NETTUTAR, "
-        "TCKIMLIKNO, AKTAR, SIL) values (GEN_ID(RECETE, 1), '2024-01-14', '2024-01-15', "
-        "'1234567890', '987654321', '0012', '55512345', '1112223334', 'N', '004711', 'AYSE', "
-        "'YILMAZ', 123.45, 4.56, 1.23, 117.66, '12345678901', 'H', 'H') RETURNING KAYNO";
-    const char* lineSql = "insert into RECHAR (RECID, SIRA, BARKOD, STOKADI, MIKTAR, FIYAT, KADET, "
-                          "DOZU) values (?, ?, '8690000000001', 'PAROL', 1, 12.5, 1, 1)";
-    fb::Ref<ITransaction> prep(att->startTransaction(status.Get(), tpb.Length(), tpb.Buffer()));
-    Check(status);
-    fb::Ref<IStatement> header(att->prepare(status.Get(), prep.get(), 0, headerSql, 1, 0));
-    Check(status);
-    fb::Ref<IStatement> line(att->prepare(status.Get(), prep.get(), 0, lineSql, 1, 0));
-    Check(status);
-    prep->commit(status.Get());
-    Check(status);
-    prep.Forget();
-
-    fb::Ref<IMessageMetadata> keyMeta(header->getOutputMetadata(status.Get()));
-    Check(status);
-    std::vector<unsigned char> key(keyMeta->getMessageLength(status.Get()));
-    fb::Ref<IMessageMetadata> lineMeta(line->getInputMetadata(status.Get()));
-    Check(status);
-    std::vector<unsigned char> lineBuffer(lineMeta->getMessageLength(status.Get()));
-    const unsigned recIdOffset = lineMeta->getOffset(status.Get(), 0);
-    const unsigned siraOffset = lineMeta->getOffset(status.Get(), 1);
-
+    DirectInserts direct(NewDatabase("direct"));
     for (auto _ : bench) {
-        fb::Ref<ITransaction> tr(att->startTransaction(status.Get(), tpb.Length(), tpb.Buffer()));
-        Check(status);
-        header->execute(status.Get(), tr.get(), nullptr, nullptr, keyMeta.get(), key.data());
-        Check(status);
-        std::memcpy(lineBuffer.data() + recIdOffset, key.data() + keyMeta->getOffset(status.Get(), 0),
-                    sizeof(ISC_LONG));
-        for (ISC_LONG sira = 1; sira <= 3; ++sira) {
-            std::memcpy(lineBuffer.data() + siraOffset, &sira, sizeof sira);
-            line->execute(status.Get(), tr.get(), lineMeta.get(), lineBuffer.data(), nullptr, nullptr);
-            Check(status);
-        }
-        tr->commit(status.Get());
-        Check(status);
-        tr.Forget();
+        direct.RecordOne();
     }
     bench.SetItemsProcessed(bench.iterations());
-    header->free(status.Get());
-    header.Forget();
-    line->free(status.Get());
-    line.Forget();
-    att->detach(status.Get());
-    att.Forget();
 }
 
 } // namespace
