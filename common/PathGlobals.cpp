@@ -1,5 +1,7 @@
 #include "common/PathGlobals.h"
 
+#include "common/TextOps.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,19 +12,6 @@ QString GzFileName;
 QString TxtFileName;
 
 namespace {
-
-QString TrimControl(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1).unicode() <= 0x20) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
 
 QString WithTrailingSeparator(const QString& dir)
 {
@@ -42,7 +31,7 @@ QChar PathSeparator()
 
 QString TempDirectory(const QString& tempValue, const QString& runtimeDir, const QString& exeDir)
 {
-    QString dir = TrimControl(tempValue);
+    QString dir = TrimBlanksAndControls(tempValue);
 #ifndef Q_OS_WIN
     if (dir.isEmpty() && !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
         dir = runtimeDir;

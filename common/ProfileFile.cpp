@@ -1,8 +1,9 @@
 #include "common/ProfileFile.h"
 
+#include "common/TextOps.h"
+
 #include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace {
@@ -17,14 +18,6 @@ std::string_view TrimBlanks(std::string_view text)
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -49,12 +42,12 @@ std::string ReadProfileString(const QString& fileName, std::string_view section,
         if (line.front() == '[') {
             const auto close = line.find(']');
             inSection = close != std::string_view::npos &&
-                        SameName(TrimBlanks(line.substr(1, close - 1)), section);
+                        SameTextNoCase(TrimBlanks(line.substr(1, close - 1)), section);
             continue;
         }
         const auto equals = line.find('=');
         if (!inSection || equals == std::string_view::npos ||
-            !SameName(TrimBlanks(line.substr(0, equals)), key)) {
+            !SameTextNoCase(TrimBlanks(line.substr(0, equals)), key)) {
             continue;
         }
         std::string_view value = TrimBlanks(line.substr(equals + 1));
@@ -101,7 +94,7 @@ bool WriteProfileString(const QString& fileName, std::string_view section, std::
             }
             const auto close = line.find(']');
             inSection = close != std::string_view::npos &&
-                        SameName(TrimBlanks(line.substr(1, close - 1)), section);
+                        SameTextNoCase(TrimBlanks(line.substr(1, close - 1)), section);
             if (inSection) {
                 sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
             }
@@ -115,7 +108,7 @@ bool WriteProfileString(const QString& fileName, std::string_view section, std::
         }
         const auto equals = line.find('=');
         if (!line.empty() && line.front() != ';' && equals != std::string_view::npos &&
-            SameName(TrimBlanks(line.substr(0, equals)), key)) {
+            SameTextNoCase(TrimBlanks(line.substr(0, equals)), key)) {
             lines[i] = entry;
             written = true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,3 +22,14 @@ std::size_t PosText(std::string_view what, std::string_view text);
 
 // The text without every character of code 32 or lower at both ends.
 std::string_view TrimText(std::string_view text);
+
+// The text with ASCII letters in upper case (names of parameters, columns and header fields).
+std::string UpperAscii(std::string_view text);
+
+// Whether two texts are equal, or text starts with prefix, ignoring the case of ASCII letters.
+bool SameTextNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool ContainsNoCase(std::string_view text, std::string_view word);
+
+// The text without every character of code 32 or lower at both ends (settings, TEMP).
+QString TrimBlanksAndControls(const QString& text);

@@ -1,23 +1,11 @@
 #include "proxy/HttpHeader.h"
 
+#include "common/TextOps.h"
+
 #include <QByteArray>
 #include <cctype>
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The position of the name of the header line "name:" (after its CR LF), or npos.
 std::size_t FindHeaderLine(std::string_view header, std::string_view name)

@@ -1,34 +1,13 @@
 #include "proxy/RequestBoundary.h"
 
+#include "common/TextOps.h"
 #include "proxy/HttpHeader.h"
 
 #include <QByteArray>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        if (EqualNoCase(text.substr(i, word.size()), word)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string_view TrimSpaces(std::string_view text)
 {
@@ -83,7 +62,7 @@ bool RequestBoundary::SameEndpoint(std::string_view header) const
         return false;
     }
     const std::string_view method = header.substr(0, firstSpace);
-    if (EqualNoCase(method, "CONNECT")) {
+    if (SameTextNoCase(method, "CONNECT")) {
         return false;
     }
     const auto targetEnd = header.find(' ', firstSpace + 1);
@@ -100,7 +79,7 @@ bool RequestBoundary::SameEndpoint(std::string_view header) const
     if (parts.Port.empty()) {
         parts.Port = "80";
     }
-    return !parts.Host.empty() && EqualNoCase(parts.Host, host_) && parts.Port == port_;
+    return !parts.Host.empty() && SameTextNoCase(parts.Host, host_) && parts.Port == port_;
 }
 
 bool RequestBoundary::TakeLine(std::string_view chunk, std::size_t& i)

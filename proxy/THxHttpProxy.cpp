@@ -1,10 +1,10 @@
 #include "proxy/THxHttpProxy.h"
 
+#include "common/TextOps.h"
 #include "proxy/HttpHeader.h"
 #include "proxy/HxString.h"
 #include "proxy/SocketShutdown.h"
 
-#include <cctype>
 
 namespace {
 
@@ -18,17 +18,9 @@ QByteArray ToBytes(const std::string& text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool IsConnect(std::string_view header)
 {
-    return EqualNoCase(FirstElement(header, ' '), "CONNECT");
+    return SameTextNoCase(FirstElement(header, ' '), "CONNECT");
 }
 
 } // namespace
@@ -225,7 +217,7 @@ bool THxHttpProxy::ProcessHTTPRequest(THxProxyClient& client, std::string& heade
         return true;
     }
 
-    const bool options = EqualNoCase(method, "OPTIONS");
+    const bool options = SameTextNoCase(method, "OPTIONS");
     if (options && host == "*") {
         return false;
     }

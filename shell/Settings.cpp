@@ -3,6 +3,7 @@
 #include "common/Cp1254.h"
 #include "common/PathGlobals.h"
 #include "common/ProfileFile.h"
+#include "common/TextOps.h"
 
 #include <charconv>
 #include <string>
@@ -44,25 +45,12 @@ int ParsePortText(std::string_view text, int fallback)
     return value;
 }
 
-QString TrimSetting(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1).unicode() <= 0x20) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 void LoadSettings()
 {
     const std::string port = ToCp1254(ReadSetting("ProxyPort", "8080"));
     ProxyPort = ParsePortText(port, DefaultProxyPort);
-    ProxyServer = TrimSetting(ReadSetting("ProxyServer", DefaultProxyServer));
-    BagKurWeb = TrimSetting(ReadSetting("BagKurWeb", DefaultBagKurWeb));
+    ProxyServer = TrimBlanksAndControls(ReadSetting("ProxyServer", DefaultProxyServer));
+    BagKurWeb = TrimBlanksAndControls(ReadSetting("BagKurWeb", DefaultBagKurWeb));
     if (ProxyServer.isEmpty()) {
         ProxyServer = QString::fromLatin1(DefaultProxyServer);
     }

@@ -19,6 +19,3 @@ void LoadSettings();
 // A port text as the settings read it: a decimal integer (sign allowed, nothing else, no
 // trimming); anything else gives fallback.
 int ParsePortText(std::string_view text, int fallback);
-
-// Trims spaces and control characters from both ends.
-QString TrimSetting(const QString& text);

@@ -4,6 +4,7 @@
 #include "common/PathGlobals.h"
 #include "common/ProfileFile.h"
 #include "common/ShowInfoMessage.h"
+#include "common/TextOps.h"
 #include "shell/Settings.h"
 
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ void TFrmSetup::showEvent(QShowEvent* event)
 void TFrmSetup::BitBtn1Click()
 {
     for (QLineEdit* edit : {EditPort, EditServer, EditWeb}) {
-        edit->setText(TrimSetting(edit->text()));
+        edit->setText(TrimBlanksAndControls(edit->text()));
     }
     int port = ParsePortText(EditPort->text().toStdString(), 0);
     if (port <= 0) {

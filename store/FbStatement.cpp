@@ -1,5 +1,7 @@
 #include "store/FbStatement.h"
 
+#include "common/TextOps.h"
+
 #include "store/FbMessage.h"
 #include "store/NamedParams.h"
 
@@ -10,14 +12,6 @@ namespace fb {
 namespace {
 
 constexpr unsigned SqlDialect = 1;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 } // namespace
 
@@ -44,7 +38,7 @@ void Statement::Prepare(Firebird::IAttachment* attachment, Firebird::ITransactio
     for (unsigned i = 0; i < count; ++i) {
         const char* alias = output_->getAlias(status.Get(), i);
         status.Check();
-        columnNames_.push_back(Upper(alias ? alias : ""));
+        columnNames_.push_back(UpperAscii(alias ? alias : ""));
     }
 }
 

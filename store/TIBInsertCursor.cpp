@@ -1,23 +1,11 @@
 #include "store/TIBInsertCursor.h"
 
+#include "common/TextOps.h"
+
 #include "store/TIBDatabase.h"
 #include "store/TIBTransaction.h"
 
-#include <cctype>
 #include <stdexcept>
-
-namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
-
-} // namespace
 
 TIBInsertCursor::TIBInsertCursor(TIBDatabase& database, TIBTransaction& transaction,
                                  Statements statements)
@@ -78,7 +66,7 @@ void TIBInsertCursor::Cancel()
 
 std::size_t TIBInsertCursor::ColumnIndex(std::string_view name) const
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = UpperAscii(name);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (columns_[i] == wanted) {
             return i;

@@ -1,23 +1,11 @@
 #include "store/TIBQuery.h"
 
+#include "common/TextOps.h"
+
 #include "store/TIBDatabase.h"
 #include "store/TIBTransaction.h"
 
-#include <cctype>
 #include <stdexcept>
-
-namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
-
-} // namespace
 
 TIBQuery::~TIBQuery()
 {
@@ -35,7 +23,7 @@ void TIBQuery::SetSQL(std::string sql)
 
 void TIBQuery::SetParam(std::string_view name, FbValue value)
 {
-    params_[Upper(name)] = std::move(value);
+    params_[UpperAscii(name)] = std::move(value);
 }
 
 void TIBQuery::PrepareIfNeeded()
@@ -89,7 +77,7 @@ void TIBQuery::Unprepare() noexcept
 
 FbValue TIBQuery::FieldByName(std::string_view name) const
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = UpperAscii(name);
     const auto& names = statement_.ColumnNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == wanted) {
