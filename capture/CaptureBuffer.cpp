@@ -20,8 +20,12 @@ void CaptureBuffer::SetText(std::string_view text)
     lines_.clear();
     std::size_t start = 0;
     while (start < text.size()) {
-        const auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        // A plain scan: find_first_of would search the two-character set at every position.
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+            ++end;
+        }
+        if (end == text.size()) {
             lines_.emplace_back(text.substr(start));
             break;
         }

@@ -5,12 +5,18 @@
 void ReadTextFileLines(std::string_view content, const std::function<void(std::string&&)>& onLine)
 {
     constexpr char endOfFile = 0x1A;
-    constexpr std::string_view specials("\n\r\x1A", 3);
+    const auto nextSpecial = [content](std::size_t from) {
+        while (from < content.size() && content[from] != '\n' && content[from] != '\r' &&
+               content[from] != endOfFile) {
+            ++from;
+        }
+        return from < content.size() ? from : std::string_view::npos;
+    };
     std::size_t pos = 0;
     while (pos < content.size() && content[pos] != endOfFile) {
         std::string line;
         for (;;) {
-            const auto stop = content.find_first_of(specials, pos);
+            const auto stop = nextSpecial(pos);
             if (stop == std::string_view::npos) {
                 line.append(content.substr(pos));
                 pos = content.size();
