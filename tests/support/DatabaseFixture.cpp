@@ -14,26 +14,35 @@ DatabaseFixture::DatabaseFixture()
     CreateDatabase(path_, "SYSDBA", "", SchemaSql);
 }
 
+namespace {
+
+// A connection of its own with one transaction and one query on it.
+struct Connection
+{
+    explicit Connection(const std::string& path, const std::string& sql)
+    {
+        db.DatabaseName = path;
+        db.Open();
+        query.SetSQL(sql);
+    }
+    TIBDatabase db;
+    TIBTransaction transaction{db};
+    TIBQuery query{db, transaction};
+};
+
+} // namespace
+
 void DatabaseFixture::Execute(const std::string& sql) const
 {
-    TIBDatabase db;
-    db.DatabaseName = path_;
-    db.Open();
-    TIBTransaction transaction(db);
-    TIBQuery query(db, transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
+    Connection c(path_, sql);
+    c.query.ExecSQL();
+    c.transaction.Commit();
 }
 
 QStringList DatabaseFixture::Rows(const std::string& sql) const
 {
-    TIBDatabase db;
-    db.DatabaseName = path_;
-    db.Open();
-    TIBTransaction transaction(db);
-    TIBQuery query(db, transaction);
-    query.SetSQL(sql);
+    Connection c(path_, sql);
+    TIBQuery& query = c.query;
     QStringList rows;
     for (query.Open(); !query.Eof(); query.Next()) {
         QStringList values;
