@@ -132,11 +132,25 @@ void THxGenericProxy::HandleNewConnections()
     }
 }
 
+THxGenericProxy::BusyScope::BusyScope(THxGenericProxy& proxy, THxProxyClient& client)
+    : proxy_(proxy), client_(client)
+{
+    ++client_.Busy;
+}
+
+THxGenericProxy::BusyScope::~BusyScope()
+{
+    if (--client_.Busy == 0 && client_.Disconnected) {
+        proxy_.DestroyClient(client_);
+    }
+}
+
 void THxGenericProxy::HandleClientData(THxProxyClient& client)
 {
     if (client.Disconnected || client.ClientReadingStopped || client.ClientReadingPaused) {
         return;
     }
+    const BusyScope busy(*this, client);
     if (client.RemoteSocket && client.RemoteSocket->bytesToWrite() > HighWater) {
         client.ClientReadingPaused = true; // resumed when the remote's queue drains
         return;
@@ -148,6 +162,9 @@ void THxGenericProxy::HandleClientData(THxProxyClient& client)
     // A failure of the application's handler is logged, and the chunk still goes on: dropping
     // it would corrupt the stream the browser and the server see.
     Guarded([&] { FireClientDataAvailable(client, data); });
+    if (client.Disconnected) {
+        return; // the handler ran a modal loop in which the connection ended
+    }
     ProcessClientData(client, data);
 }
 
@@ -179,7 +196,19 @@ void THxGenericProxy::HandleClientDisconnected(THxProxyClient& client)
             OnClientDisconnect(*this, client);
         }
     });
-    client.DestroyRemoteSocket();
+    if (client.RemoteSocket) {
+        client.RemoteSocket->disconnect(); // its end is not reported: it ends with the client
+        client.RemoteSocket->abort();
+    }
+    if (client.Busy == 0) {
+        DestroyClient(client);
+    }
+}
+
+void THxGenericProxy::DestroyClient(THxProxyClient& client)
+{
+    // Later, when the event loop has left every notification of its sockets; the remote socket
+    // goes with the client.
     client.deleteLater();
 }
 

@@ -104,6 +104,21 @@ protected:
 
     THxIPSec& Filter() { return filter_; }
 
+    // Marks a client's notification as running; when the last one ends on a client that
+    // disconnected meanwhile, the client goes.
+    class BusyScope
+    {
+    public:
+        BusyScope(THxGenericProxy& proxy, THxProxyClient& client);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        THxGenericProxy& proxy_;
+        THxProxyClient& client_;
+    };
+
     // Runs what a socket notification does; an escaping error is logged, never rethrown.
     template <typename F>
     void Guarded(F&& work) noexcept
@@ -129,6 +144,7 @@ private:
     void HandleRemoteError(THxProxyClient& client, QAbstractSocket::SocketError error);
     void HandleRemoteDisconnected(THxProxyClient& client);
     void RemoteEndedNormally(THxProxyClient& client);
+    void DestroyClient(THxProxyClient& client);
     void HandleBackgroundException(const QString& message) noexcept;
 
     QTcpServer server_;

@@ -292,6 +292,7 @@ void THxHttpProxy::HandleRemoteData(THxProxyClient& client)
     if (!remote || client.Disconnected || !RemoteMayBeRead(client)) {
         return;
     }
+    const BusyScope busy(*this, client);
     QByteArray data = remote->readAll();
     if (data.isEmpty()) {
         return;
@@ -309,6 +310,9 @@ void THxHttpProxy::HandleRemoteData(THxProxyClient& client)
         client.TunnelEstablished = true;
     }
     Guarded([&] { FireRemoteDataAvailable(client, data); });
+    if (client.Disconnected) {
+        return; // the handler ran a modal loop in which the connection ended
+    }
     if (client.Socket().state() == QAbstractSocket::ConnectedState) {
         SendData(&client.Socket(), data);
     } else {

@@ -50,6 +50,9 @@ public:
     bool RemoteWasConnected = false;
     bool RemoteEnded = false;          // the remote ended while its data was still unread
     bool Disconnected = false;
+    // How many notifications of this connection are running; while any is, the client and its
+    // remote socket are not destroyed (a handler's modal loop may see the connection end).
+    int Busy = 0;
 
 private:
     QTcpSocket* socket_;

@@ -7,7 +7,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sys/socket.h>
 
@@ -146,6 +148,7 @@ private slots:
     void remoteEndDeliversEverythingQueued();
     void remoteResetEndsTheClient();
     void failingHandlersAreLoggedAndDataStillFlows();
+    void connectionEndingInsideAModalHandler();
     void listenAndProperties();
 
 private:
@@ -523,6 +526,31 @@ void TestHxHttpProxy::failingHandlersAreLoggedAndDataStillFlows()
     QCOMPARE(clientChunks, 2);
     QVERIFY(log_.contains("Background exception in server: boom"));
     QVERIFY(log_.contains("Background exception in server: Operation aborted"));
+}
+
+void TestHxHttpProxy::connectionEndingInsideAModalHandler()
+{
+    // A data handler that shows a modal box lets other events run; the client may end meanwhile.
+    Server origin;
+    std::unique_ptr<Client> client;
+    bool handled = false;
+    proxy_->OnRemoteDataAvailable = [&](THxGenericProxy&, THxProxyClient&, const QByteArray&) {
+        client.reset(); // the browser goes away
+        QEventLoop modal;
+        QTimer::singleShot(200, &modal, &QEventLoop::quit);
+        modal.exec();
+        handled = true;
+    };
+    client = std::make_unique<Client>(proxy_->ListeningPort());
+    client->Send(WithPort("GET http://127.0.0.1:{P}/ HTTP/1.1\r\n\r\n", origin.Port()));
+    QVERIFY(QTest::qWaitFor([&] { return handled; }, Patience));
+    QTest::qWait(50);
+
+    // The proxy goes on serving.
+    proxy_->OnRemoteDataAvailable = nullptr;
+    Client& next = Connect();
+    next.Send(WithPort("GET http://127.0.0.1:{P}/ HTTP/1.1\r\n\r\n", origin.Port()));
+    QVERIFY(next.WaitFor(Ok.size()));
 }
 
 void TestHxHttpProxy::listenAndProperties()
