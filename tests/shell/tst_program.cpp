@@ -3,11 +3,16 @@
 // it as its close box does.
 
 #include "DatabaseCreator.h"
+#include "TrainingServer.h"
+#include "store/TIBDatabase.h"
+#include "store/TIBQuery.h"
+#include "store/TIBTransaction.h"
 #include "SchemaSql.h"
 #include "support/DatabaseFixture.h"
 #include "support/Framing.h"
 #include "support/Messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -22,7 +27,62 @@ class TestProgram : public QObject
 
 private slots:
     void storesAConfirmedPrescriptionAndClosesOnSigterm();
+    void survivesItsDatabaseServerStopping();
 };
+
+namespace {
+
+// The program copied with its animation into dir, with a settings file naming port and path.
+quint16 PrepareProgram(const QTemporaryDir& dir, const QByteArray& databasePath)
+{
+    QFile::copy(QStringLiteral(BAGKUR_PROGRAM), dir.filePath("bagkur-recete"));
+    QFile(dir.filePath("bagkur-recete")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QFile::copy(QFileInfo(QStringLiteral(BAGKUR_PROGRAM)).dir().filePath("DodaVA.Avi"),
+                dir.filePath("DodaVA.Avi"));
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QFile ini(dir.filePath("ZIzud.Ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[DEFAULT]\r\nProxyPort=" + QByteArray::number(port) + "\r\n[DATABASE]\r\nPath=" +
+              databasePath + "\r\n");
+    return port;
+}
+
+QProcessEnvironment ProgramEnvironment(const QString& config, const QString& temp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config);
+    env.insert("GSETTINGS_BACKEND", "keyfile");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("TEMP", temp);
+    return env;
+}
+
+// Sends one framed prescription request through the proxy to target; the answer's bytes.
+QByteArray SendPrescription(quint16 proxyPort, const QByteArray& target)
+{
+    RequestFields request;
+    request.Lines = {{"8699536090115"}};
+    FramedMessage(RequestMessage(request));
+    const QByteArray body = '\x01' + QByteArray::fromStdString(RawDeflate(RequestMessage(request)));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, proxyPort);
+    if (!client.waitForConnected(3000)) {
+        return {};
+    }
+    client.write("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
+                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    QTest::qWaitFor([&] {
+        answer += client.readAll();
+        return answer.contains("Content-Language") && answer.size() > 200;
+    }, 10000);
+    return answer;
+}
+
+} // namespace
 
 void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
 {
@@ -106,6 +166,71 @@ void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
     QFile keys(config.filePath("glib-2.0/settings/keyfile"));
     QVERIFY(keys.open(QIODevice::ReadOnly));
     QVERIFY(keys.readAll().contains("mode='none'"));
+}
+
+void TestProgram::survivesItsDatabaseServerStopping()
+{
+    const QString serverDir = qEnvironmentVariable("BAGKUR_FB_SERVER_DIR");
+    const pid_t server = qEnvironmentVariableIntValue("BAGKUR_FB_SERVER_PID");
+    if (serverDir.isEmpty() || server <= 0) {
+        QSKIP("no Firebird server named in the environment (scripts/test starts one)");
+    }
+    const std::string password = qEnvironmentVariable("BAGKUR_FB_PASSWORD").toStdString();
+    const std::string file = serverDir.toStdString() + "/program.fdb";
+    CreateDatabase("localhost:" + file, "SYSDBA", password, SchemaSql);
+    QTemporaryDir dir;
+    QTemporaryDir config;
+    QDir().mkpath(config.filePath("bagkur-recete"));
+    {
+        QFile secret(config.filePath("bagkur-recete/database-password"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(QByteArray::fromStdString(password));
+        secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const quint16 port = PrepareProgram(dir, "localhost:" + QByteArray::fromStdString(file));
+
+    TrainingServer bagkur;
+    QVERIFY(bagkur.Listen(0));
+    const QByteArray target = "http://127.0.0.1:" + QByteArray::number(bagkur.Port()) + "/BEOS/servlet";
+
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(config.path(), dir.path()));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(dir.filePath("bagkur-recete"), {});
+    QVERIFY(program.waitForStarted());
+    QTcpSocket probe;
+    QVERIFY(QTest::qWaitFor([&] {
+        probe.abort();
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 20000));
+
+    QVERIFY(SendPrescription(port, target).contains("Content-Language"));
+    QTest::qWait(500);
+
+    // The database server goes away; the answers still reach the page, the program goes on.
+    QCOMPARE(::kill(server, SIGKILL), 0);
+    QTest::qWaitFor([&] { return ::kill(server, 0) != 0; }, 5000);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(SendPrescription(port, target).contains("Content-Language"));
+    }
+    QTest::qWait(500);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // Only the prescription before the loss is stored (read with the embedded engine now).
+    TIBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    TIBTransaction tr(db);
+    TIBQuery query(db, tr);
+    query.SetSQL("SELECT COUNT(*) FROM RECETE");
+    query.Open();
+    QCOMPARE(AsNumber(query.Field(0)), 1.0);
 }
 
 QTEST_MAIN(TestProgram)
