@@ -4,9 +4,6 @@
 
 #include "DatabaseCreator.h"
 #include "TrainingServer.h"
-#include "store/TIBDatabase.h"
-#include "store/TIBQuery.h"
-#include "store/TIBTransaction.h"
 #include "SchemaSql.h"
 #include "support/DatabaseFixture.h"
 #include "support/Framing.h"
@@ -50,14 +47,26 @@ quint16 PrepareProgram(const QTemporaryDir& dir, const QByteArray& databasePath)
     return port;
 }
 
-QProcessEnvironment ProgramEnvironment(const QString& config, const QString& temp)
+// Starts the program in dir with its own configuration directory; true once its proxy listens.
+bool StartProgram(QProcess& program, const QTemporaryDir& dir, const QString& config, quint16 port)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config);
     env.insert("GSETTINGS_BACKEND", "keyfile");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("TEMP", temp);
-    return env;
+    env.insert("TEMP", dir.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(dir.filePath("bagkur-recete"), {});
+    if (!program.waitForStarted()) {
+        return false;
+    }
+    QTcpSocket probe;
+    return QTest::qWaitFor([&] {
+        probe.abort();
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 20000);
 }
 
 // Sends one framed prescription request through the proxy to target; the answer's bytes.
@@ -89,20 +98,7 @@ void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
     QTemporaryDir dir;
     QTemporaryDir config;
     DatabaseFixture database;
-    QVERIFY(QFile::copy(QStringLiteral(BAGKUR_PROGRAM), dir.filePath("bagkur-recete")));
-    QFile(dir.filePath("bagkur-recete")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(BAGKUR_PROGRAM)).dir().filePath("DodaVA.Avi"),
-                        dir.filePath("DodaVA.Avi")));
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    {
-        QFile ini(dir.filePath("ZIzud.Ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[DEFAULT]\r\nProxyPort=" + QByteArray::number(port) + "\r\n[DATABASE]\r\nPath=" +
-                  QByteArray::fromStdString(database.Path()) + "\r\n");
-    }
+    const quint16 port = PrepareProgram(dir, QByteArray::fromStdString(database.Path()));
 
     // Bağ-Kur's side: answers the prescription with its confirmation.
     RequestFields request;
@@ -126,22 +122,11 @@ void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
     });
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("GSETTINGS_BACKEND", "keyfile");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("TEMP", dir.path());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(dir.filePath("bagkur-recete"), {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(StartProgram(program, dir, config.path(), port));
 
     QTcpSocket client;
-    QVERIFY(QTest::qWaitFor([&] {
-        client.abort();
-        client.connectToHost(QHostAddress::LocalHost, port);
-        return client.waitForConnected(200);
-    }, 20000));
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(client.waitForConnected(3000));
 
     // The page's POST, as it leaves the browser for the proxy: one chunk, header and body.
     const QByteArray target = "http://127.0.0.1:" + QByteArray::number(origin.serverPort()) + "/BEOS/servlet";
@@ -194,16 +179,7 @@ void TestProgram::survivesItsDatabaseServerStopping()
     const QByteArray target = "http://127.0.0.1:" + QByteArray::number(bagkur.Port()) + "/BEOS/servlet";
 
     QProcess program;
-    program.setProcessEnvironment(ProgramEnvironment(config.path(), dir.path()));
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(dir.filePath("bagkur-recete"), {});
-    QVERIFY(program.waitForStarted());
-    QTcpSocket probe;
-    QVERIFY(QTest::qWaitFor([&] {
-        probe.abort();
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(200);
-    }, 20000));
+    QVERIFY(StartProgram(program, dir, config.path(), port));
 
     QVERIFY(SendPrescription(port, target).contains("Content-Language"));
     QTest::qWait(500);
@@ -223,14 +199,7 @@ void TestProgram::survivesItsDatabaseServerStopping()
     QCOMPARE(program.exitCode(), 0);
 
     // Only the prescription before the loss is stored (read with the embedded engine now).
-    TIBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    TIBTransaction tr(db);
-    TIBQuery query(db, tr);
-    query.SetSQL("SELECT COUNT(*) FROM RECETE");
-    query.Open();
-    QCOMPARE(AsNumber(query.Field(0)), 1.0);
+    QCOMPARE(DatabaseFixture::RowsIn(file, "SELECT COUNT(*) FROM RECETE"), QStringList{"1"});
 }
 
 QTEST_MAIN(TestProgram)

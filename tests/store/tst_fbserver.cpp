@@ -10,6 +10,7 @@
 #include "store/DatabaseRoutines.h"
 #include "store/PrescriptionStore.h"
 #include "support/CaptureFixture.h"
+#include "support/DatabaseFixture.h"
 #include "support/Messages.h"
 
 #include <QTest>
@@ -165,14 +166,7 @@ void TestFbServer::lostServerFailsTheRecordingAndStoresNothing()
     } // closing a connection whose server is gone must not fail either
 
     // With the server gone the file is free for the embedded engine.
-    TIBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    TIBTransaction tr(db);
-    TIBQuery query(db, tr);
-    query.SetSQL("SELECT COUNT(*) FROM RECETE");
-    query.Open();
-    QCOMPARE(AsNumber(query.Field(0)), 0.0);
+    QCOMPARE(DatabaseFixture::RowsIn(file, "SELECT COUNT(*) FROM RECETE"), QStringList{"0"});
 }
 
 QTEST_GUILESS_MAIN(TestFbServer)

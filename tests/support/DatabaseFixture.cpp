@@ -39,9 +39,9 @@ void DatabaseFixture::Execute(const std::string& sql) const
     c.transaction.Commit();
 }
 
-QStringList DatabaseFixture::Rows(const std::string& sql) const
+QStringList DatabaseFixture::RowsIn(const std::string& path, const std::string& sql)
 {
-    Connection c(path_, sql);
+    Connection c(path, sql);
     TIBQuery& query = c.query;
     QStringList rows;
     for (query.Open(); !query.Eof(); query.Next()) {
