@@ -67,18 +67,33 @@ bool PostOrReport(TIBInsertCursor& query, const QString& failureText, bool rollB
         return true;
     } catch (const DatabaseError& error) {
         if (rollBack) {
-            query.Transaction().RollbackRetaining();
+            RollbackAfterFailure(query.Transaction());
         }
         if (cancelOnFailure) {
             query.Cancel();
         }
-        ShowInfoMessage(failureText +
-                        QStringLiteral(", Lütfen Destek Aldığınız Velmora Bayisine Danışın") +
-                        QLatin1Char('\r') + FromCp1254(error.what()));
+        ShowInfoMessage(FailureMessage(failureText, error));
         if (abortOnFailure) {
             AbortSilently();
         }
         return false;
+    }
+}
+
+QString FailureMessage(const QString& failureText, const DatabaseError& error)
+{
+    return failureText + QStringLiteral(", Lütfen Destek Aldığınız Velmora Bayisine Danışın") +
+           QLatin1Char('\r') + FromCp1254(error.what());
+}
+
+void RollbackAfterFailure(TIBTransaction& transaction) noexcept
+{
+    try {
+        if (transaction.Active()) {
+            transaction.RollbackRetaining();
+        }
+    } catch (const DatabaseError&) {
+        // The connection is gone; the failure being reported already says so.
     }
 }
 

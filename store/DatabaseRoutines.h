@@ -6,6 +6,7 @@
 class TIBTransaction;
 class TIBQuery;
 class TIBInsertCursor;
+class DatabaseError;
 
 // Makes the transaction active.
 void EnsureTransaction(TIBTransaction& transaction);
@@ -24,6 +25,14 @@ void ReadyQuery(TIBInsertCursor& query);
 // operation ends with the silent abort, otherwise the result is false.
 bool PostOrReport(TIBInsertCursor& query, const QString& failureText, bool rollBack,
                   bool abortOnFailure, bool cancelOnFailure);
+
+// failureText, ", Lütfen Destek Aldığınız Velmora Bayisine Danışın", CR and the database's
+// own message: how every failed write is reported.
+QString FailureMessage(const QString& failureText, const DatabaseError& error);
+
+// Rolls an active transaction back with retention after a failed write; a rollback that fails
+// too (the connection lost) is passed over, since the failure is reported anyway.
+void RollbackAfterFailure(TIBTransaction& transaction) noexcept;
 
 // The generator's value after adding increment (0 reads it unchanged), in the query's own
 // transaction, which is committed afterwards. Errors reach the caller.

@@ -5,6 +5,9 @@
 #include "capture/MessageFields.h"
 #include "common/Cp1254.h"
 #include "common/TextOps.h"
+#include "common/ShowInfoMessage.h"
+#include "common/SilentAbort.h"
+#include "store/DatabaseError.h"
 #include "store/DatabaseRoutines.h"
 
 #include <QDate>
@@ -117,37 +120,11 @@ void PrescriptionStore::RecordPrescription(CaptureState& state)
         return;
     }
 
-    EnsureTransaction(IBTR);
-    ReadyQuery(RECETE);
-    ReadyQuery(RECHAR);
-
-    RECETE.Append();
-    RECETE.SetField("RECTAR", Date(c.RecTar));
-    RECETE.SetField("ALISTAR", Date(c.AlisTar));
-    RECETE.SetField("BAGKURNO", Text(TrimToWidth(c.BagKurNo, 10)));
-    RECETE.SetField("KARNENO", Text(TrimToWidth(c.KarneNo, 10)));
-    RECETE.SetField("YAKKOD", Text(TrimToWidth(c.YakKod, 10)));
-    RECETE.SetField("SAGKURKOD", Text(TrimToWidth(c.SagKurKod, 10)));
-    RECETE.SetField("DOKDIPNO", Text(TrimToWidth(c.DokDipNo, 10)));
-    RECETE.SetField("RECTIP", Text(TrimToWidth(c.RecTip, 1)));
-    RECETE.SetField("ISLEMNO", Text(TrimToWidth(c.IslemNo, 10)));
-    RECETE.SetField("HASTAAD", Text(TrimToWidth(c.HastaAd, 20)));
-    RECETE.SetField("HASTASOYAD", Text(TrimToWidth(c.HastaSoyad, 20)));
-    RECETE.SetField("RECTUTAR", recTutar);
-    RECETE.SetField("HKPTUTAR", hkpTutar);
-    RECETE.SetField("ISKTUTAR", iskTutar);
-    RECETE.SetField("NETTUTAR", netTutar);
-    RECETE.SetField("TCKIMLIKNO", Text(TrimToWidth(c.TcKimlikNo, 20)));
-    RECETE.SetField("AKTAR", Text("H"));
-    RECETE.SetField("SIL", Text("H"));
-    PostOrReport(RECETE, QStringLiteral("Reçete Master Bilgileri Kaydedilemedi"), true, true, true);
-
-    const FbValue recId = RECETE.FieldByName("KAYNO");
-    const int rxCount = state.RX.RecordCount();
-    PostLines(RECHAR, state.RX, recId, 1, true);
-    PostLines(RECHAR, state.RXENJ, recId, rxCount + 1, false);
-
-    CommitTransaction(IBTR);
+    try {
+        WritePrescription(c, state.RX, state.RXENJ, recTutar, hkpTutar, iskTutar, netTutar);
+    } catch (const DatabaseError& error) {
+        ReportFailure(QStringLiteral("Reçete Kaydedilemedi"), error);
+    }
 
     if (showCaptureNotice_) {
         showCaptureNotice_(NoticeText("Reçete Kaydedildi", c.HastaAd, c.HastaSoyad, c.AlisTar,
@@ -175,6 +152,59 @@ void PrescriptionStore::RecordCancellation(CaptureState& state)
         return;
     }
 
+    std::string firstName;
+    std::string lastName;
+    try {
+        WriteCancellation(c, firstName, lastName);
+    } catch (const DatabaseError& error) {
+        ReportFailure(QStringLiteral("Silinen Reçete Kaydedilemedi"), error);
+    }
+
+    if (showCaptureNotice_) {
+        showCaptureNotice_(NoticeText("Reçete Silindi", firstName, lastName, c.RecTar, c.IslemNo));
+    }
+}
+
+void PrescriptionStore::WritePrescription(const TCapturedPrescription& c, MemTable& rx,
+                                          MemTable& rxEnj, double recTutar, double hkpTutar,
+                                          double iskTutar, double netTutar)
+{
+    EnsureTransaction(IBTR);
+    ReadyQuery(RECETE);
+    ReadyQuery(RECHAR);
+
+    RECETE.Append();
+    RECETE.SetField("RECTAR", Date(c.RecTar));
+    RECETE.SetField("ALISTAR", Date(c.AlisTar));
+    RECETE.SetField("BAGKURNO", Text(TrimToWidth(c.BagKurNo, 10)));
+    RECETE.SetField("KARNENO", Text(TrimToWidth(c.KarneNo, 10)));
+    RECETE.SetField("YAKKOD", Text(TrimToWidth(c.YakKod, 10)));
+    RECETE.SetField("SAGKURKOD", Text(TrimToWidth(c.SagKurKod, 10)));
+    RECETE.SetField("DOKDIPNO", Text(TrimToWidth(c.DokDipNo, 10)));
+    RECETE.SetField("RECTIP", Text(TrimToWidth(c.RecTip, 1)));
+    RECETE.SetField("ISLEMNO", Text(TrimToWidth(c.IslemNo, 10)));
+    RECETE.SetField("HASTAAD", Text(TrimToWidth(c.HastaAd, 20)));
+    RECETE.SetField("HASTASOYAD", Text(TrimToWidth(c.HastaSoyad, 20)));
+    RECETE.SetField("RECTUTAR", recTutar);
+    RECETE.SetField("HKPTUTAR", hkpTutar);
+    RECETE.SetField("ISKTUTAR", iskTutar);
+    RECETE.SetField("NETTUTAR", netTutar);
+    RECETE.SetField("TCKIMLIKNO", Text(TrimToWidth(c.TcKimlikNo, 20)));
+    RECETE.SetField("AKTAR", Text("H"));
+    RECETE.SetField("SIL", Text("H"));
+    PostOrReport(RECETE, QStringLiteral("Reçete Master Bilgileri Kaydedilemedi"), true, true, true);
+
+    const FbValue recId = RECETE.FieldByName("KAYNO");
+    const int rxCount = rx.RecordCount();
+    PostLines(RECHAR, rx, recId, 1, true);
+    PostLines(RECHAR, rxEnj, recId, rxCount + 1, false);
+
+    CommitTransaction(IBTR);
+}
+
+void PrescriptionStore::WriteCancellation(const TCapturedPrescription& c, std::string& firstName,
+                                          std::string& lastName)
+{
     EnsureTransaction(IBTR);
     ReadyQuery(RECETE);
     QGEN.Close();
@@ -182,8 +212,8 @@ void PrescriptionStore::RecordCancellation(CaptureState& state)
     QGEN.SetParam("ISLEMNO", Text(TrimToWidth(c.IslemNo, 10)));
     QGEN.Open();
     const auto found = [this](const char* column) { return AsText(QGEN.FieldByName(column)); };
-    const std::string firstName = found("HASTAAD");
-    const std::string lastName = found("HASTASOYAD");
+    firstName = found("HASTAAD");
+    lastName = found("HASTASOYAD");
 
     RECETE.Append();
     RECETE.SetField("ALISTAR", Date(c.RecTar));
@@ -196,8 +226,13 @@ void PrescriptionStore::RecordCancellation(CaptureState& state)
     RECETE.SetField("SIL", Text("E"));
     PostOrReport(RECETE, QStringLiteral("Silinen Reçete Kaydedilemedi"), true, true, true);
     CommitTransaction(IBTR);
+}
 
-    if (showCaptureNotice_) {
-        showCaptureNotice_(NoticeText("Reçete Silindi", firstName, lastName, c.RecTar, c.IslemNo));
-    }
+void PrescriptionStore::ReportFailure(const QString& failureText, const DatabaseError& error)
+{
+    RollbackAfterFailure(IBTR);
+    RECETE.Cancel();
+    RECHAR.Cancel();
+    ShowInfoMessage(FailureMessage(failureText, error));
+    AbortSilently();
 }

@@ -7,7 +7,12 @@
 #include "store/TIBTransaction.h"
 
 #include <QString>
+#include <string>
 #include <functional>
+
+class DatabaseError;
+class MemTable;
+struct TCapturedPrescription;
 
 // The pharmacy database as the main window holds it: the connection IBDB, its transaction
 // IBTR, the utility query QGEN and the insert cursors RECETE and RECHAR; and the recording of
@@ -34,5 +39,14 @@ public:
     static const char* const LookUpSQL;
 
 private:
+    void WritePrescription(const TCapturedPrescription& c, MemTable& rx, MemTable& rxEnj,
+                           double recTutar, double hkpTutar, double iskTutar, double netTutar);
+    void WriteCancellation(const TCapturedPrescription& c, std::string& firstName,
+                           std::string& lastName);
+    // A database failure outside a row's post (the connection lost, the commit refused): the
+    // unit of work is rolled back, the failure shown as a failed post is, and the recording
+    // ends with the silent abort.
+    [[noreturn]] void ReportFailure(const QString& failureText, const DatabaseError& error);
+
     Notice showCaptureNotice_;
 };

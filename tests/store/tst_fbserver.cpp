@@ -152,16 +152,11 @@ void TestFbServer::lostServerFailsTheRecordingAndStoresNothing()
         for (int i = 0; i < 100 && ::kill(server, 0) == 0; ++i) {
             QTest::qWait(50);
         }
-        bool failed = false;
-        try {
-            s.Record("004711");
-        } catch (const SilentAbort&) {
-            failed = true; // through PostOrReport: its message was shown
-            QCOMPARE(messages.Messages.size(), 1);
-        } catch (const DatabaseError&) {
-            failed = true; // an earlier step: the error leaves the event unreported
-        }
-        QVERIFY(failed);
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, s.Record("004711"));
+        QCOMPARE(messages.Messages.size(), 1);
+        QVERIFY2(messages.Messages[0].startsWith(
+                     "Reçete Kaydedilemedi, Lütfen Destek Aldığınız Velmora Bayisine Danışın\r"),
+                 qPrintable(messages.Messages[0]));
         QVERIFY(s.notices.isEmpty());
     } // closing a connection whose server is gone must not fail either
 
