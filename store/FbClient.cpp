@@ -15,6 +15,22 @@ Firebird::IUtil* Util()
     return Master()->getUtilInterface();
 }
 
+KeepSignalHandling::KeepSignalHandling()
+{
+#ifndef _WIN32
+    ::sigaction(SIGINT, nullptr, &interrupt_);
+    ::sigaction(SIGTERM, nullptr, &terminate_);
+#endif
+}
+
+KeepSignalHandling::~KeepSignalHandling()
+{
+#ifndef _WIN32
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    ::sigaction(SIGTERM, &terminate_, nullptr);
+#endif
+}
+
 Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
 
 Status::~Status()

@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 
+#include <csignal>
 #include <firebird/Interface.h>
 #include <utility>
 
@@ -12,6 +13,25 @@ namespace fb {
 
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
+
+// Keeps the process's handling of SIGINT and SIGTERM as it was before the scope. The client
+// library installs its own handlers when it first attaches or creates a database; they shut
+// every connection down from a thread of their own while the program may still be using them.
+// The program decides how a signal ends it and closes its connections itself.
+class KeepSignalHandling
+{
+public:
+    KeepSignalHandling();
+    ~KeepSignalHandling();
+    KeepSignalHandling(const KeepSignalHandling&) = delete;
+    KeepSignalHandling& operator=(const KeepSignalHandling&) = delete;
+
+private:
+#ifndef _WIN32
+    struct sigaction interrupt_ {};
+    struct sigaction terminate_ {};
+#endif
+};
 
 class Status
 {

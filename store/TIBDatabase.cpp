@@ -27,6 +27,7 @@ void TIBDatabase::Open()
 
     fb::Status status;
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
+    const fb::KeepSignalHandling signals;
     fb::Ref<Firebird::IAttachment> attachment(provider->attachDatabase(
         status.Get(), DatabaseName.c_str(), dpb.Length(), dpb.Buffer()));
     status.Check();

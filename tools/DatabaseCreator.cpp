@@ -51,6 +51,7 @@ void CreateDatabase(const std::string& databaseName, const std::string& userName
 
     fb::Status status;
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
+    const fb::KeepSignalHandling signals;
     fb::Ref<Firebird::IAttachment> attachment(provider->createDatabase(
         status.Get(), databaseName.c_str(), dpb.Length(), dpb.Buffer()));
     status.Check();

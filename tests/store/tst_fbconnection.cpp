@@ -5,9 +5,21 @@
 #include "support/DatabaseFixture.h"
 
 #include <QTest>
+#include <csignal>
 #include <iberror.h>
 
 namespace {
+
+void OwnHandler(int) {}
+
+using Handler = void (*)(int);
+
+Handler CurrentHandler(int signal)
+{
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    return current.sa_handler;
+}
 
 int Count(TIBQuery& query, const std::string& sql)
 {
@@ -23,6 +35,7 @@ class TestFbConnection : public QObject
     Q_OBJECT
 
 private slots:
+    void firstUseKeepsTheProgramsSignalHandling(); // first: the client library is still fresh
     void attachmentParameters();
     void readCommittedSeesOthersCommits();
     void nowaitFailsAtOnceOnALockedRow();
@@ -32,6 +45,22 @@ private slots:
     void parametersBindByValueType();
     void missingDatabaseFails();
 };
+
+void TestFbConnection::firstUseKeepsTheProgramsSignalHandling()
+{
+    const Handler interrupt = CurrentHandler(SIGINT);
+    struct sigaction own {};
+    own.sa_handler = OwnHandler;
+    ::sigaction(SIGTERM, &own, nullptr);
+    DatabaseFixture fixture; // creates a database
+    TIBDatabase db;
+    db.DatabaseName = fixture.Path();
+    db.Open();
+    QVERIFY(CurrentHandler(SIGTERM) == Handler(OwnHandler));
+    QVERIFY(CurrentHandler(SIGINT) == interrupt);
+    db.Close();
+    ::signal(SIGTERM, SIG_DFL);
+}
 
 void TestFbConnection::attachmentParameters()
 {
