@@ -1,18 +1,20 @@
-// The whole road of a prescription with a real browser: the main window in this process, the
-// training server playing Bağ-Kur, the page filled and sent as a user would, the rows in the
-// database, the notice and the list window; then the cancellation, and the unhappy roads.
+// The whole road of a prescription with a real browser: the main window in this process (so its
+// widgets can be looked into), the training server playing Bağ-Kur, the page filled and sent as
+// a user would, every column of the rows, the notice's text and the list window's rows; then the
+// cancellation, and the unhappy roads.
 
 #include "../review/ModalAnswer.h"
+#include "TrainingPage.h"
 #include "TrainingServer.h"
 #include "review/TFrmRecInfo.h"
 #include "review/TFrmRecList.h"
 #include "shell/TFrmMain.h"
 #include "support/DatabaseFixture.h"
+#include "support/RunningProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -34,13 +36,15 @@ QVariant RunScript(QWebEnginePage* page, const QString& script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) {
+        qWarning("the page did not run the script");
+    }
     return result;
 }
 
 QString Answer(QWebEnginePage* page)
 {
-    return RunScript(page, QStringLiteral("document.getElementById('answer').textContent")).toString();
+    return RunScript(page, TrainingPage::Answer).toString();
 }
 
 } // namespace
@@ -60,10 +64,7 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
     QTemporaryDir dir;
     DatabaseFixture database;
     QVERIFY(QFile::copy(QStringLiteral(BAGKUR_AVI), dir.filePath("DodaVA.Avi")));
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = FreePort();
     {
         QFile ini(dir.filePath("ZIzud.Ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -87,15 +88,7 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
     QWebEnginePage* page = window.WebBrowser1->page();
 
     // Fill the form as the pharmacist does and send it.
-    RunScript(page, QStringLiteral(
-        "document.getElementById('bagkurno').value = '1234567890';"
-        "document.getElementById('alistar').value = '2024-01-15';"
-        "document.getElementById('rectar').value = '2024-01-14';"
-        "document.getElementById('bar0').value = '8699536090115';"
-        "document.getElementById('q1_0').value = '2';"
-        "document.getElementById('bar1').value = '8699546090025';"
-        "document.getElementById('eb0').value = '8680199010017';"
-        "document.getElementById('send').click();"));
+    RunScript(page, TrainingPage::SendPrescription);
     QVERIFY(QTest::qWaitFor([&] { return Answer(page).startsWith("İşlem No"); }, 15000));
     QVERIFY(QTest::qWaitFor([&] { return FrmRecInfo && FrmRecInfo->isVisible(); }, 5000));
 
@@ -109,16 +102,13 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
                           "3|8680199010017|null|1|1.5"}));
     QVERIFY(FrmRecInfo->RxLabel1->text().contains(QStringLiteral("Hasta Adı : ŞÜKRÜ ÇAĞLAR")));
     QVERIFY(FrmRecInfo->RxLabel1->text().contains(QStringLiteral("İşlem No : 004711")));
-    QDir().mkpath(QStringLiteral("test-artifacts"));
-    window.grab().save(QStringLiteral("test-artifacts/main-with-page.png"));
-    FrmRecInfo->grab().save(QStringLiteral("test-artifacts/notice.png"));
 
     window.SBReceteler->click();
     QVERIFY(FrmRecList);
     QCOMPARE(FrmRecList->DAOGrid1->model()->rowCount(), 1);
 
     // Cancelled on the page: a cancellation row, red in the list (refreshed by the notice).
-    RunScript(page, QStringLiteral("document.getElementById('cancel').click();"));
+    RunScript(page, TrainingPage::CancelLast);
     QVERIFY(QTest::qWaitFor([&] { return Answer(page).contains("iptal"); }, 15000));
     QVERIFY(QTest::qWaitFor([&] { return FrmRecList->DAOGrid1->model()->rowCount() == 2; }, 5000));
     QCOMPARE(database.Rows("SELECT KAYNO, ISLEMNO, HASTAAD, SIL FROM RECETE WHERE KAYNO = 2"),

@@ -1,0 +1,88 @@
+#include "support/RunningProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <csignal>
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+RunningProgram::RunningProgram(const QString& binary, const QByteArray& databasePath,
+                               const QByteArray& bagKurWeb)
+    : port_(FreePort())
+{
+    const QString program = dir_.filePath("bagkur-recete");
+    QFile::copy(binary, program);
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QFile::copy(QFileInfo(binary).dir().filePath("DodaVA.Avi"), dir_.filePath("DodaVA.Avi"));
+    QFile ini(dir_.filePath("ZIzud.Ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[DEFAULT]\r\nProxyPort=" + QByteArray::number(port_) + "\r\n");
+    if (!bagKurWeb.isEmpty()) {
+        ini.write("BagKurWeb=" + bagKurWeb + "\r\n");
+    }
+    ini.write("[DATABASE]\r\nPath=" + databasePath + "\r\n");
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (Process.state() != QProcess::NotRunning) {
+        Process.kill();
+        Process.waitForFinished(5000);
+    }
+}
+
+void RunningProgram::SetDatabasePassword(const QByteArray& password)
+{
+    QDir().mkpath(config_.filePath("bagkur-recete"));
+    QFile secret(config_.filePath("bagkur-recete/database-password"));
+    secret.open(QIODevice::WriteOnly);
+    secret.write(password);
+    secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool RunningProgram::Start(const QProcessEnvironment& extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config_.path());
+    env.insert("GSETTINGS_BACKEND", "keyfile");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("TEMP", dir_.path());
+    env.insert(extra);
+    Process.setProcessEnvironment(env);
+    Process.setProcessChannelMode(QProcess::ForwardedChannels);
+    Process.start(dir_.filePath("bagkur-recete"), {});
+    if (!Process.waitForStarted()) {
+        return false;
+    }
+    QTcpSocket probe;
+    return QTest::qWaitFor([&] {
+        probe.abort();
+        probe.connectToHost(QHostAddress::LocalHost, port_);
+        return Process.state() == QProcess::Running && probe.waitForConnected(200);
+    }, 20000);
+}
+
+bool RunningProgram::Terminate()
+{
+    ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
+    if (!Process.waitForFinished(15000)) {
+        qWarning("the program did not end within 15 s of SIGTERM");
+        return false;
+    }
+    if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
+        qWarning("the program ended %s with code %d",
+                 Process.exitStatus() == QProcess::NormalExit ? "normally" : "by a crash",
+                 Process.exitCode());
+        return false;
+    }
+    return true;
+}
