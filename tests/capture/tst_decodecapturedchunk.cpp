@@ -6,6 +6,7 @@
 #include "support/CaptureFixture.h"
 #include "support/Framing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -76,6 +77,7 @@ private slots:
     void bytesAfterTheFinalBlockAreIgnored();
     void plantedLinksAreNeverFollowed();
     void undeletableFileShowsMessageAndAbortsSilently();
+    void directoryInTheWayIsNoFile();
 };
 
 void TestDecodeCapturedChunk::decodesTheInflatedText_data()
@@ -199,6 +201,21 @@ void TestDecodeCapturedChunk::undeletableFileShowsMessageAndAbortsSilently()
     fixture.Messages.clear();
     QVERIFY(!DeleteFileIfExists(GzFileName, false, false));
     QVERIFY(fixture.Messages.isEmpty());
+}
+
+void TestDecodeCapturedChunk::directoryInTheWayIsNoFile()
+{
+    CaptureFixture fixture;
+    QVERIFY(QDir().mkdir(TxtFileName));
+    QVERIFY(DeleteFileIfExists(TxtFileName, true, true)); // no file there: nothing to delete
+    QVERIFY(fixture.Messages.isEmpty());
+    QVERIFY(QFileInfo(TxtFileName).isDir());
+
+    CaptureBuffer buffer;
+    buffer.SetText("kept");
+    QVERIFY(!DecodeCapturedChunk(View(FramedMessage("JP002208")), buffer));
+    QCOMPARE(buffer.Text(), std::string("kept"));
+    QVERIFY(QFileInfo(TxtFileName).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestDecodeCapturedChunk)
