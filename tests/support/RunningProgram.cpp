@@ -75,7 +75,12 @@ bool RunningProgram::Terminate()
 {
     ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
     if (!Process.waitForFinished(15000)) {
-        qWarning("the program did not end within 15 s of SIGTERM");
+        qWarning("the program did not end within 15 s of SIGTERM; where its threads are:");
+        // What it waits for, when a debugger is at hand: the one clue a hang leaves.
+        QProcess::execute(QStringLiteral("gdb"),
+                          {QStringLiteral("-batch"), QStringLiteral("-p"),
+                           QString::number(Process.processId()), QStringLiteral("-ex"),
+                           QStringLiteral("thread apply all bt 12")});
         return false;
     }
     if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
