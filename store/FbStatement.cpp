@@ -82,7 +82,13 @@ Ref<Firebird::IResultSet> Statement::OpenCursor(Firebird::ITransaction* transact
 std::vector<FbValue> Statement::Execute(Firebird::ITransaction* transaction,
                                         const ParamValues& params)
 {
-    InputMessage input(input_.get(), Bind(params), layout_);
+    return ExecuteInOrder(transaction, Bind(params));
+}
+
+std::vector<FbValue> Statement::ExecuteInOrder(Firebird::ITransaction* transaction,
+                                               const std::vector<FbValue>& values)
+{
+    InputMessage input(input_.get(), values, layout_);
     Status status;
     if (columnNames_.empty()) {
         statement_->execute(status.Get(), transaction, input.Metadata(), input.Buffer(), nullptr,

@@ -33,6 +33,9 @@ public:
                                          const ParamValues& params);
     // Runs any other statement, or a select of one row, whose values it returns.
     std::vector<FbValue> Execute(Firebird::ITransaction* transaction, const ParamValues& params);
+    // The same with one value for each parameter marker, in the order of ParamNames().
+    std::vector<FbValue> ExecuteInOrder(Firebird::ITransaction* transaction,
+                                        const std::vector<FbValue>& values);
 
 private:
     std::vector<FbValue> Bind(const ParamValues& params) const;

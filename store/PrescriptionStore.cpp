@@ -13,9 +13,7 @@
 #include <QDate>
 #include <QLocale>
 
-namespace {
-
-const TIBInsertCursor::Statements ReceteStatements{
+const TIBInsertCursor::Statements PrescriptionStore::ReceteStatements{
     "SELECT * FROM RECETE\r\nWHERE (KAYNO = :KAYNO)",
     "insert into RECETE\r\n"
     "(AKTAR, ALISTAR, BAGKURNO, DOKDIPNO, HASTAAD, HASTASOYAD, HKPTUTAR, ISKTUTAR, \r\n"
@@ -28,7 +26,7 @@ const TIBInsertCursor::Statements ReceteStatements{
     "KAYNO",
     "RECETE"};
 
-const TIBInsertCursor::Statements RecharStatements{
+const TIBInsertCursor::Statements PrescriptionStore::RecharStatements{
     "SELECT * FROM RECHAR\r\nWHERE (RECID = :RECID)",
     "insert into RECHAR\r\n"
     "(BARKOD, DOZU, FIYAT, KADET, MIKTAR, RECID, SIRA, STOKADI)\r\n"
@@ -36,6 +34,8 @@ const TIBInsertCursor::Statements RecharStatements{
     "(:BARKOD, :DOZU, :FIYAT, :KADET, :MIKTAR, :RECID, :SIRA, :STOKADI)",
     {},
     {}};
+
+namespace {
 
 FbValue Text(std::string text)
 {

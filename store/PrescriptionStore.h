@@ -37,6 +37,9 @@ public:
     TIBInsertCursor RECHAR;
 
     static const char* const LookUpSQL;
+    // The insert cursors' statements.
+    static const TIBInsertCursor::Statements ReceteStatements;
+    static const TIBInsertCursor::Statements RecharStatements;
 
 private:
     void WritePrescription(const TCapturedPrescription& c, MemTable& rx, MemTable& rxEnj,

@@ -66,13 +66,12 @@ void TIBInsertCursor::Cancel()
 
 std::size_t TIBInsertCursor::ColumnIndex(std::string_view name) const
 {
-    const std::string wanted = UpperAscii(name);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (columns_[i] == wanted) {
+        if (SameTextNoCase(columns_[i], name)) {
             return i;
         }
     }
-    throw std::logic_error("TIBInsertCursor: no column " + wanted);
+    throw std::logic_error("TIBInsertCursor: no column " + UpperAscii(name));
 }
 
 void TIBInsertCursor::SetField(std::string_view name, FbValue value)
@@ -108,11 +107,16 @@ void TIBInsertCursor::Post()
 
     if (!insert_.Prepared()) {
         insert_.Prepare(attachment, transaction, sql_.InsertSQL);
+        insertColumns_.clear();
+        for (const std::string& name : insert_.ParamNames()) {
+            insertColumns_.push_back(ColumnIndex(name));
+        }
     }
-    fb::ParamValues params;
-    for (const std::string& name : insert_.ParamNames()) {
-        params[name] = row_[ColumnIndex(name)];
+    std::vector<FbValue> values;
+    values.reserve(insertColumns_.size());
+    for (const std::size_t column : insertColumns_) {
+        values.push_back(row_[column]);
     }
-    insert_.Execute(transaction, params);
+    insert_.ExecuteInOrder(transaction, values);
     state_ = State::Browse;
 }

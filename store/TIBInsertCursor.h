@@ -52,6 +52,7 @@ private:
     fb::Statement insert_;
     fb::Statement generator_;
     std::vector<std::string> columns_;
+    std::vector<std::size_t> insertColumns_; // the column of each insert parameter
     std::vector<FbValue> row_;
     State state_ = State::Inactive;
 };

@@ -4,6 +4,7 @@
 #include "store/TIBDatabase.h"
 
 #include <algorithm>
+#include <array>
 #include <ibase.h>
 
 TIBTransaction::TIBTransaction(TIBDatabase& database) : database_(database)
@@ -22,11 +23,12 @@ void TIBTransaction::StartTransaction()
     if (Active()) {
         return;
     }
-    fb::ParameterBlock tpb(Firebird::IXpbBuilder::TPB);
-    tpb.Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version).Tag(isc_tpb_nowait);
+    // Read committed, the newest committed version of a row, no waiting on locks.
+    static const std::array<unsigned char, 4> tpb{isc_tpb_version3, isc_tpb_read_committed,
+                                                   isc_tpb_rec_version, isc_tpb_nowait};
     fb::Status status;
-    fb::Ref<Firebird::ITransaction> transaction(
-        database_.Attachment()->startTransaction(status.Get(), tpb.Length(), tpb.Buffer()));
+    fb::Ref<Firebird::ITransaction> transaction(database_.Attachment()->startTransaction(
+        status.Get(), static_cast<unsigned>(tpb.size()), tpb.data()));
     status.Check();
     transaction_ = std::move(transaction);
 }
