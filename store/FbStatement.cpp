@@ -6,6 +6,7 @@
 #include "store/NamedParams.h"
 
 #include <cctype>
+#include <ibase.h>
 
 namespace fb {
 
@@ -31,6 +32,8 @@ void Statement::Prepare(Firebird::IAttachment* attachment, Firebird::ITransactio
     output_.Reset(statement_->getOutputMetadata(status.Get()));
     status.Check();
     paramNames_ = std::move(parsed.Names);
+    isSelect_ = statement_->getType(status.Get()) == isc_info_sql_stmt_select;
+    status.Check();
 
     columnNames_.clear();
     const unsigned count = output_->getCount(status.Get());
@@ -98,6 +101,23 @@ std::vector<FbValue> Statement::ExecuteInOrder(Firebird::ITransaction* transacti
     }
     std::vector<unsigned char> output(output_->getMessageLength(status.Get()));
     status.Check();
+    if (isSelect_) {
+        // Through a cursor: the engine answers a select run as a singleton by raising and
+        // catching an exception of its own each time, which costs more than the select.
+        Ref<Firebird::IResultSet> cursor(statement_->openCursor(
+            status.Get(), transaction, input.Metadata(), input.Buffer(), output_.get(), 0));
+        status.Check();
+        const int fetched = cursor->fetchNext(status.Get(), output.data());
+        if (status.Failed()) {
+            CloseCursor(cursor);
+            status.Check();
+        }
+        CloseCursor(cursor);
+        if (fetched != Firebird::IStatus::RESULT_OK) {
+            return {};
+        }
+        return ReadRow(output_.get(), output.data());
+    }
     statement_->execute(status.Get(), transaction, input.Metadata(), input.Buffer(),
                         output_.get(), output.data());
     status.Check();

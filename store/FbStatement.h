@@ -31,7 +31,8 @@ public:
     // Runs a select; the cursor is open on its first row's position.
     Ref<Firebird::IResultSet> OpenCursor(Firebird::ITransaction* transaction,
                                          const ParamValues& params);
-    // Runs any other statement, or a select of one row, whose values it returns.
+    // Runs any other statement, or a select of one row, whose values it returns (the first row
+    // of a select; none when it found nothing).
     std::vector<FbValue> Execute(Firebird::ITransaction* transaction, const ParamValues& params);
     // The same with one value for each parameter marker, in the order of ParamNames().
     std::vector<FbValue> ExecuteInOrder(Firebird::ITransaction* transaction,
@@ -46,6 +47,7 @@ private:
     Ref<Firebird::IMessageMetadata> output_;
     std::vector<std::string> paramNames_;
     std::vector<std::string> columnNames_;
+    bool isSelect_ = false;
 };
 
 // Reads the next row of a cursor; false at the end.
