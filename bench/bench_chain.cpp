@@ -2,12 +2,12 @@
 // sends prescriptions through our proxy (capture and store bound as the main window binds them)
 // to the training server, each as soon as the previous answer has arrived. Reported: the time
 // from the server's answer leaving the training server to the committed rows (median, p99),
-// prescriptions stored per second, and, in the same run and the same traffic, the database's
-// own time: the same rows written directly on the client interface when the answer reaches the
-// proxy, without capture or store.
+// prescriptions stored per second, and the database's own time: the same rows written directly
+// on the client interface when the answer reaches a second proxy without capture or store. The
+// two roads take turns prescription by prescription, on the same disk.
 //
-//   build/bin/bench_chain [PRESCRIPTIONS]     (default 500; forced writes on; TEMP chooses the
-//                                              database's disk)
+//   build/bin/bench_chain [PRESCRIPTIONS]     (each road; default 500; forced writes on; TEMP
+//                                              chooses the database's disk)
 
 #include "DatabaseCreator.h"
 #include "DirectInserts.h"
@@ -28,6 +28,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -40,102 +42,100 @@ double Percentile(std::vector<double> values, double p)
     return values.empty() ? 0 : values[static_cast<std::size_t>(p * (values.size() - 1))];
 }
 
-} // namespace
-
-namespace {
-
-struct ChainResult
+// One road from a load client through a proxy of its own to the training server. With capture,
+// the proxy's data events go through the capture into the store, as the main window binds them;
+// without, the answer's arrival at the proxy only writes the same rows directly in the given form
+// (the database's own cost, in the same process and traffic).
+class Road
 {
+public:
+    Road(const std::string& databasePath, std::optional<DirectInserts::Form> direct,
+         const QByteArray& request)
+        : store_([this](const QString&) { Committed(); }), capture_(store_), request_(request)
+    {
+        proxy_.SetPort(0);
+        if (!direct) {
+            store_.IBDB.DatabaseName = databasePath;
+            store_.IBDB.Open();
+            SyncGenerator(store_.QGEN, "RECETE", "KAYNO", "RECETE", 0);
+            proxy_.OnClientDataAvailable = [this](THxGenericProxy&, THxProxyClient&,
+                                                  const QByteArray& data) {
+                capture_.HxHTTPProxyClientDataAvailable(data);
+            };
+            proxy_.OnRemoteDataAvailable = [this](THxGenericProxy&, THxProxyClient&,
+                                                  const QByteArray& data) {
+                capture_.HxHTTPProxyRemoteDataAvailable(data);
+            };
+        } else {
+            direct_ = std::make_unique<DirectInserts>(databasePath, *direct);
+            proxy_.OnRemoteDataAvailable = [this](THxGenericProxy&, THxProxyClient&,
+                                                  const QByteArray&) {
+                direct_->RecordOne();
+                Committed();
+            };
+        }
+        proxy_.Listen();
+        client_.connectToHost(QHostAddress::LocalHost, proxy_.ListeningPort());
+        client_.waitForConnected();
+        QObject::connect(&client_, &QTcpSocket::readyRead, [this] { Read(); });
+    }
+
+    // Sends one prescription; done runs once its whole answer has come back.
+    void Send(std::function<void()> done)
+    {
+        done_ = std::move(done);
+        ++Sent;
+        client_.write(request_);
+    }
+    // The answer to this road's prescription has just left the server.
+    void Answered() { answered_.push_back(Clock().nsecsElapsed()); }
+
+    static QElapsedTimer& Clock()
+    {
+        static QElapsedTimer clock = [] { QElapsedTimer c; c.start(); return c; }();
+        return clock;
+    }
+
     int Sent = 0;
     int Stored = 0;
-    double Seconds = 0;
+    double Seconds = 0; // from each send to its whole answer back
     std::vector<double> Latencies; // ms from the answer leaving the server to the commit
-};
 
-// Sends count prescriptions through a proxy to the training server, one after the other. With
-// capture, the proxy's data events go through the capture into the store, as the main window
-// binds them; without, the answer's arrival at the proxy only writes the same rows directly
-// (the database's own cost, in the same process and traffic).
-ChainResult RunChain(int count, const std::string& databasePath, bool capture)
-{
-    ChainResult result;
-    QElapsedTimer clock;
-    clock.start();
-    std::deque<qint64> answered;
-    const auto committed = [&] {
-        result.Latencies.push_back((clock.nsecsElapsed() - answered.front()) / 1e6);
-        answered.pop_front();
-        ++result.Stored;
-    };
-
-    PrescriptionStore store([&](const QString&) { committed(); });
-    std::unique_ptr<DirectInserts> direct;
-    TrafficCapture trafficCapture(store);
-    THxHttpProxy proxy;
-    proxy.SetPort(0);
-    if (capture) {
-        store.IBDB.DatabaseName = databasePath;
-        store.IBDB.Open();
-        SyncGenerator(store.QGEN, "RECETE", "KAYNO", "RECETE", 0);
-        proxy.OnClientDataAvailable = [&](THxGenericProxy&, THxProxyClient&, const QByteArray& d) {
-            trafficCapture.HxHTTPProxyClientDataAvailable(d);
-        };
-        proxy.OnRemoteDataAvailable = [&](THxGenericProxy&, THxProxyClient&, const QByteArray& d) {
-            trafficCapture.HxHTTPProxyRemoteDataAvailable(d);
-        };
-    } else {
-        direct = std::make_unique<DirectInserts>(databasePath);
-        proxy.OnRemoteDataAvailable = [&](THxGenericProxy&, THxProxyClient&, const QByteArray&) {
-            direct->RecordOne();
-            committed();
-        };
+private:
+    void Committed()
+    {
+        Latencies.push_back((Clock().nsecsElapsed() - answered_.front()) / 1e6);
+        answered_.pop_front();
+        ++Stored;
     }
-    proxy.Listen();
-    TrainingServer bagkur;
-    bagkur.Listen(0);
-    bagkur.OnAnswerWritten = [&] { answered.push_back(clock.nsecsElapsed()); };
 
-    RequestFields fields;
-    fields.BagKurNo = "1234567890";
-    fields.Lines = {{"8699536090115"}, {"8699546090025"}, {"8699043150014"}};
-    const std::string message = RequestMessage(fields);
-    FramedMessage(message); // the framing suits the capture
-    const QByteArray body = '\x01' + QByteArray::fromStdString(RawDeflate(message));
-    const QByteArray request = "POST http://127.0.0.1:" + QByteArray::number(bagkur.Port()) +
-                               "/BEOS/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
-                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, proxy.ListeningPort());
-    client.waitForConnected();
-    QByteArray response;
-    QEventLoop loop;
-    QObject::connect(&client, &QTcpSocket::readyRead, [&] {
-        response += client.readAll();
-        const qsizetype end = response.indexOf("\r\n\r\n");
+    void Read()
+    {
+        response_ += client_.readAll();
+        const qsizetype end = response_.indexOf("\r\n\r\n");
         if (end < 0) {
             return;
         }
-        const qsizetype at = response.indexOf("Content-Length: ");
-        const qsizetype length = response.mid(at + 16, response.indexOf('\r', at) - at - 16).toLongLong();
-        if (response.size() < end + 4 + length) {
+        const qsizetype at = response_.indexOf("Content-Length: ");
+        const qsizetype length =
+            response_.mid(at + 16, response_.indexOf('\r', at) - at - 16).toLongLong();
+        if (response_.size() < end + 4 + length) {
             return;
         }
-        response.remove(0, end + 4 + length);
-        if (result.Sent < count) {
-            ++result.Sent;
-            client.write(request);
-        } else {
-            loop.quit();
-        }
-    });
-    const qint64 start = clock.nsecsElapsed();
-    ++result.Sent;
-    client.write(request);
-    loop.exec();
-    result.Seconds = (clock.nsecsElapsed() - start) / 1e9;
-    return result;
-}
+        response_.remove(0, end + 4 + length);
+        done_();
+    }
+
+    PrescriptionStore store_;
+    TrafficCapture capture_;
+    std::unique_ptr<DirectInserts> direct_;
+    THxHttpProxy proxy_;
+    QTcpSocket client_;
+    QByteArray request_;
+    QByteArray response_;
+    std::deque<qint64> answered_;
+    std::function<void()> done_;
+};
 
 } // namespace
 
@@ -158,27 +158,58 @@ int main(int argc, char** argv)
         return path;
     };
 
-    // Alternating, so that neither profits from its place in the run.
-    ChainResult alone = RunChain(count / 2, database("alone-1.fdb"), false);
-    ChainResult chain = RunChain(count / 2, database("chain-1.fdb"), true);
-    const ChainResult alone2 = RunChain(count / 2, database("alone-2.fdb"), false);
-    const ChainResult chain2 = RunChain(count / 2, database("chain-2.fdb"), true);
-    for (auto [into, from] : {std::pair{&alone, &alone2}, std::pair{&chain, &chain2}}) {
-        into->Sent += from->Sent;
-        into->Stored += from->Stored;
-        into->Seconds += from->Seconds;
-        into->Latencies.insert(into->Latencies.end(), from->Latencies.begin(), from->Latencies.end());
-    }
+    TrainingServer bagkur;
+    bagkur.Listen(0);
+    RequestFields fields;
+    fields.BagKurNo = "1234567890";
+    fields.Lines = {{"8699536090115"}, {"8699546090025"}, {"8699043150014"}};
+    const std::string message = RequestMessage(fields);
+    FramedMessage(message); // the framing suits the capture
+    const QByteArray body = '\x01' + QByteArray::fromStdString(RawDeflate(message));
+    const QByteArray request = "POST http://127.0.0.1:" + QByteArray::number(bagkur.Port()) +
+                               "/BEOS/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+
+    // The roads take turns, one prescription each, so that all meet the disk in the same state:
+    // a sync that is slow for a while is slow for each.
+    Road chain(database("chain.fdb"), std::nullopt, request);
+    Road asRecorded(database("as-recorded.fdb"), DirectInserts::Form::AsRecorded, request);
+    Road minimal(database("minimal.fdb"), DirectInserts::Form::Minimal, request);
+    const std::array<Road*, 3> roads{&chain, &asRecorded, &minimal};
+    std::size_t turn = 0;
+    bagkur.OnAnswerWritten = [&] { roads[turn % roads.size()]->Answered(); };
+    QEventLoop loop;
+    QElapsedTimer busy;
+    std::function<void()> next = [&] {
+        roads[turn % roads.size()]->Seconds += busy.nsecsElapsed() / 1e9;
+        ++turn;
+        Road* road = roads[turn % roads.size()];
+        if (road->Sent >= count) {
+            loop.quit();
+            return;
+        }
+        busy.start();
+        road->Send(next);
+    };
+    busy.start();
+    chain.Send(next);
+    loop.exec();
 
     std::printf("through capture and store: sent %d, stored %d (lost %d)\n", chain.Sent, chain.Stored,
                 chain.Sent - chain.Stored);
-    std::printf("answer leaving the server -> committed rows: median %.3f ms, p99 %.3f ms; %.1f stored/s\n",
-                Percentile(chain.Latencies, 0.5), Percentile(chain.Latencies, 0.99),
-                chain.Stored / chain.Seconds);
-    std::printf("the same rows written directly on the answer's arrival: median %.3f ms, p99 %.3f ms; %.1f/s\n",
-                Percentile(alone.Latencies, 0.5), Percentile(alone.Latencies, 0.99),
-                alone.Stored / alone.Seconds);
-    std::printf("capture and recording over the database's own time (median): %.1f %%\n",
-                100.0 * (Percentile(chain.Latencies, 0.5) / Percentile(alone.Latencies, 0.5) - 1.0));
+    const auto report = [](const char* what, const Road& road) {
+        std::printf("%s: answer leaving the server -> committed rows: median %.3f ms, p99 %.3f ms; "
+                    "%.1f stored/s\n",
+                    what, Percentile(road.Latencies, 0.5), Percentile(road.Latencies, 0.99),
+                    road.Stored / road.Seconds);
+    };
+    report("capture and store", chain);
+    report("the recording's statements written directly", asRecorded);
+    report("the fewest statements written directly", minimal);
+    const double median = Percentile(chain.Latencies, 0.5);
+    std::printf("capture and recording over the database's own time (median): %.1f %% over the "
+                "recording's statements, %.1f %% over the fewest\n",
+                100.0 * (median / Percentile(asRecorded.Latencies, 0.5) - 1.0),
+                100.0 * (median / Percentile(minimal.Latencies, 0.5) - 1.0));
     return 0;
 }
