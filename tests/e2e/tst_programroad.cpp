@@ -12,6 +12,7 @@
 #include "support/DatabaseFixture.h"
 #include "support/RunningProgram.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -121,13 +122,23 @@ void TestProgramRoad::prescriptionThroughTheRealProgram()
     QTest::qWait(500); // the recording happens as the answer passes the proxy
     QVERIFY(program.Terminate());
 
-    // The embedded engine keeps the file to the program while it runs.
-    QCOMPARE(database.Rows("SELECT KAYNO, ISLEMNO, HASTAAD, HASTASOYAD, NETTUTAR, SIL FROM RECETE"),
-             QStringList({QString::fromLatin1("1|004711|\xDE\xDCKR\xDC|\xC7" "A\xD0LAR|32.76|H"),
-                          QString::fromLatin1("2|004711|\xDE\xDCKR\xDC|\xC7" "A\xD0LAR|null|E")}));
-    QCOMPARE(database.Rows("SELECT SIRA, BARKOD, MIKTAR, FIYAT FROM RECHAR ORDER BY SIRA"),
-             QStringList({"1|8699536090115|2|12.5", "2|8699546090025|1|9.9",
-                          "3|8680199010017|1|1.5"}));
+    // The embedded engine keeps the file to the program while it runs. Every column: the
+    // prescription, then its cancellation, which repeats what it names and is dated by the server.
+    const QString today = QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    const QString patient = QString::fromLatin1("\xDE\xDCKR\xDC|\xC7" "A\xD0LAR");
+    QCOMPARE(database.Rows("SELECT KAYNO, RECTAR, ALISTAR, BAGKURNO, KARNENO, YAKKOD, SAGKURKOD, "
+                           "DOKDIPNO, RECTIP, ISLEMNO, HASTAAD, HASTASOYAD, RECTUTAR, HKPTUTAR, "
+                           "ISKTUTAR, NETTUTAR, AKTAR, SIL, TCKIMLIKNO, "
+                           "CASE WHEN KAYTAR IS NULL THEN 0 ELSE 1 END FROM RECETE ORDER BY KAYNO"),
+             QStringList({"1|45305|45306|1234567890|123456789|0001|00000001|1112223334|N|004711|" +
+                              patient + "|36.4|0|3.64|32.76|H|H|11234567890|1",
+                          "2|null|" + today + "|1234567890|123456789|0001|00000001|1112223334|N|"
+                              "004711|" + patient + "|null|null|null|null|H|E|11234567890|1"}));
+    QCOMPARE(database.Rows("SELECT RECID, SIRA, BARKOD, MIKTAR, FIYAT, KADET, DOZU, STOKADI "
+                           "FROM RECHAR ORDER BY SIRA"),
+             QStringList({"1|1|8699536090115|2|12.5|1|1|PAROL 500 MG 20 TB",
+                          "1|2|8699546090025|1|9.9|1|1|MAJEZIK 100 MG 15",
+                          "1|3|8680199010017|1|1.5|null|null|null"}));
 }
 
 void TestProgramRoad::survivesItsDatabaseServerStopping()
