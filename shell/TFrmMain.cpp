@@ -15,11 +15,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -40,6 +42,18 @@ QWidget* LoweredPanel(QWidget* parent)
 QSettings Placement()
 {
     return QSettings(QStringLiteral("bagkur-recete"), QStringLiteral("FormPlacement"));
+}
+
+// Where the window's font is not installed the fallback may be wider: a caption that would be
+// cut short gets a smaller size instead.
+void FitCaption(QToolButton& button)
+{
+    QFont font = button.font();
+    const int room = button.width() - 8;
+    while (QFontMetrics(font).horizontalAdvance(button.text()) > room && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    button.setFont(font);
 }
 
 } // namespace
@@ -66,6 +80,7 @@ TFrmMain::TFrmMain()
         b->setIcon(style()->standardIcon(picture));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(105, 49);
+        FitCaption(*b);
         connect(b, &QToolButton::clicked, this, handler);
         toolbar->addWidget(b);
         return b;
