@@ -56,13 +56,12 @@ private slots:
     void survivesItsDatabaseServerStopping();
 
 private:
-    // Starts the program, clicks "Reçete Girişini Aç" and attaches to the page once it loaded.
-    void OpenTrainingPage(RunningProgram& program, DevToolsPage& page);
-    // Sends the prescription on the page and waits for the page to show the server's answer.
-    void SendOnPage(DevToolsPage& page, const QString& expected);
+    // Starts the program, clicks "Reçete Girişini Aç" and attaches to the page once it loaded;
+    // then sends the first prescription there and waits for its notice.
+    void OpenPageAndSendFirst(RunningProgram& program, DevToolsPage& page);
 };
 
-void TestProgramRoad::OpenTrainingPage(RunningProgram& program, DevToolsPage& page)
+void TestProgramRoad::OpenPageAndSendFirst(RunningProgram& program, DevToolsPage& page)
 {
     const quint16 debugPort = FreePort();
     QProcessEnvironment env;
@@ -82,14 +81,11 @@ void TestProgramRoad::OpenTrainingPage(RunningProgram& program, DevToolsPage& pa
         }
         return false;
     }, 40000));
-}
-
-void TestProgramRoad::SendOnPage(DevToolsPage& page, const QString& expected)
-{
     page.Evaluate(TrainingPage::SendPrescription);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return page.Evaluate(TrainingPage::Answer).toString().startsWith(expected); },
-        15000));
+    QVERIFY(QTest::qWaitFor([&] {
+        return page.Evaluate(TrainingPage::Answer).toString().startsWith("İşlem No: 004711");
+    }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return Desktop::IsShowing(Notice); }, 5000));
 }
 
 void TestProgramRoad::prescriptionThroughTheRealProgram()
@@ -100,13 +96,10 @@ void TestProgramRoad::prescriptionThroughTheRealProgram()
     RunningProgram program(QStringLiteral(BAGKUR_PROGRAM),
                            QByteArray::fromStdString(database.Path()), TrainingPageAddress(bagkur));
     DevToolsPage page;
-    OpenTrainingPage(program, page);
+    OpenPageAndSendFirst(program, page);
     if (QTest::currentTestFailed()) {
         return;
     }
-
-    SendOnPage(page, QStringLiteral("İşlem No: 004711"));
-    QVERIFY(QTest::qWaitFor([&] { return Desktop::IsShowing(Notice); }, 5000));
     const unsigned long window = Desktop::FindWindow(MainWindow, 1000);
     SaveScreenshot(window, QStringLiteral("program-with-page.png"));
     SaveScreenshot(Desktop::FindWindow(Notice, 1000), QStringLiteral("program-notice.png"));
@@ -159,12 +152,10 @@ void TestProgramRoad::survivesItsDatabaseServerStopping()
                            TrainingPageAddress(bagkur));
     program.SetDatabasePassword(password);
     DevToolsPage page;
-    OpenTrainingPage(program, page);
+    OpenPageAndSendFirst(program, page);
     if (QTest::currentTestFailed()) {
         return;
     }
-    SendOnPage(page, QStringLiteral("İşlem No: 004711"));
-    QVERIFY(QTest::qWaitFor([&] { return Desktop::IsShowing(Notice); }, 5000));
 
     // The database server goes away. Each recording fails with the message (the answer goes on
     // to the page once the pharmacist has closed it); nothing is stored; the program goes on.
