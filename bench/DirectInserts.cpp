@@ -96,14 +96,15 @@ DirectInserts::DirectInserts(const std::string& path, Form form) : form_(form)
         .Int(isc_dpb_sweep_interval, 20000)
         .Int(isc_dpb_force_write, 1);
     fb::Ref<IProvider> provider(fb::Master()->getDispatcher());
-    attachment_.Reset(provider->attachDatabase(status_.Get(), path.c_str(), dpb.Length(), dpb.Buffer()));
+    attachment_.Reset(
+        provider->attachDatabase(status_.Get(), path.c_str(), dpb.Length(), dpb.Buffer()));
     status_.Check();
     fb::ParameterBlock tpb(IXpbBuilder::TPB);
     tpb.Tag(isc_tpb_read_committed).Tag(isc_tpb_rec_version).Tag(isc_tpb_nowait);
     tpb_.assign(tpb.Buffer(), tpb.Buffer() + tpb.Length());
 
-    fb::Ref<ITransaction> prepare(
-        attachment_->startTransaction(status_.Get(), static_cast<unsigned>(tpb_.size()), tpb_.data()));
+    fb::Ref<ITransaction> prepare(attachment_->startTransaction(
+        status_.Get(), static_cast<unsigned>(tpb_.size()), tpb_.data()));
     status_.Check();
     if (form_ == Form::Minimal) {
         Prepare(prepare.get());
@@ -182,12 +183,13 @@ DirectInserts::~DirectInserts()
 
 void DirectInserts::RecordOne()
 {
-    fb::Ref<ITransaction> tr(
-        attachment_->startTransaction(status_.Get(), static_cast<unsigned>(tpb_.size()), tpb_.data()));
+    fb::Ref<ITransaction> tr(attachment_->startTransaction(
+        status_.Get(), static_cast<unsigned>(tpb_.size()), tpb_.data()));
     status_.Check();
     const unsigned char* key = keyBuffer_.data() + keyMeta_->getOffset(status_.Get(), 0);
     if (form_ == Form::Minimal) {
-        header_->execute(status_.Get(), tr.get(), nullptr, nullptr, keyMeta_.get(), keyBuffer_.data());
+        header_->execute(status_.Get(), tr.get(), nullptr, nullptr, keyMeta_.get(),
+                         keyBuffer_.data());
         status_.Check();
     } else {
         // Through a cursor, the cheaper way for a select (run as a singleton, the engine raises

@@ -11,7 +11,8 @@
 class DirectInserts
 {
 public:
-    enum class Form {
+    enum class Form
+    {
         // The fewest round trips: the key taken inside the insert (GEN_ID ... RETURNING), the
         // values as literals.
         Minimal,
@@ -35,7 +36,7 @@ private:
     Form form_;
     fb::Status status_;
     fb::Ref<Firebird::IAttachment> attachment_;
-    fb::Ref<Firebird::IStatement> key_;    // AsRecorded: the generator's next value
+    fb::Ref<Firebird::IStatement> key_; // AsRecorded: the generator's next value
     fb::Ref<Firebird::IStatement> header_;
     fb::Ref<Firebird::IStatement> line_;
     fb::Ref<Firebird::IMessageMetadata> keyMeta_;

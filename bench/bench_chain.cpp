@@ -22,17 +22,17 @@
 #include "support/Messages.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,13 +92,17 @@ public:
 
     static QElapsedTimer& Clock()
     {
-        static QElapsedTimer clock = [] { QElapsedTimer c; c.start(); return c; }();
+        static QElapsedTimer clock = [] {
+            QElapsedTimer c;
+            c.start();
+            return c;
+        }();
         return clock;
     }
 
     int Sent = 0;
     int Stored = 0;
-    double Seconds = 0; // from each send to its whole answer back
+    double Seconds = 0;            // from each send to its whole answer back
     std::vector<double> Latencies; // ms from the answer leaving the server to the commit
 
 private:
@@ -143,17 +147,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;
-    QTemporaryDir dir(qEnvironmentVariableIsEmpty("TEMP") ? QString()
-                      : qEnvironmentVariable("TEMP") + QStringLiteral("/bench-XXXXXX"));
+    QTemporaryDir dir(qEnvironmentVariableIsEmpty("TEMP")
+                          ? QString()
+                          : qEnvironmentVariable("TEMP") + QStringLiteral("/bench-XXXXXX"));
     // The capture's files go where the program puts them on Linux: the user's runtime directory
     // (a tmpfs; /dev/shm stands in for it when unset), the database on the disk.
     QTemporaryDir runtime(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
                               ? QStringLiteral("/dev/shm/bench-XXXXXX")
-                              : qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bench-XXXXXX"));
+                              : qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                                    QStringLiteral("/bench-XXXXXX"));
     GzFileName = runtime.filePath("StreamZARO.Gz");
     TxtFileName = runtime.filePath("StreamZARO.Txt");
     const auto database = [&](const char* name) {
-        const std::string path = QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
+        const std::string path =
+            QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
         CreateDatabase(path, "SYSDBA", "", SchemaSql);
         return path;
     };
@@ -166,9 +173,11 @@ int main(int argc, char** argv)
     const std::string message = RequestMessage(fields);
     FramedMessage(message); // the framing suits the capture
     const QByteArray body = '\x01' + QByteArray::fromStdString(RawDeflate(message));
-    const QByteArray request = "POST http://127.0.0.1:" + QByteArray::number(bagkur.Port()) +
-                               "/BEOS/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
-                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray request =
+        "POST http://127.0.0.1:" + QByteArray::number(bagkur.Port()) +
+        "/BEOS/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Language: tr\r\n"
+        "Content-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n" + body;
 
     // The roads take turns, one prescription each, so that all meet the disk in the same state:
     // a sync that is slow for a while is slow for each.
@@ -195,8 +204,8 @@ int main(int argc, char** argv)
     chain.Send(next);
     loop.exec();
 
-    std::printf("through capture and store: sent %d, stored %d (lost %d)\n", chain.Sent, chain.Stored,
-                chain.Sent - chain.Stored);
+    std::printf("through capture and store: sent %d, stored %d (lost %d)\n", chain.Sent,
+                chain.Stored, chain.Sent - chain.Stored);
     const auto report = [](const char* what, const Road& road) {
         std::printf("%s: answer leaving the server -> committed rows: median %.3f ms, p99 %.3f ms; "
                     "%.1f stored/s\n",

@@ -34,8 +34,9 @@ namespace Desktop {
 unsigned long FindWindow(const QString& captionPattern, int timeoutMs)
 {
     unsigned long window = 0;
-    QTest::qWaitFor([&] { return (window = FirstWindow(captionPattern)) != 0; }, timeoutMs);
-    return window;
+    const bool found =
+        QTest::qWaitFor([&] { return (window = FirstWindow(captionPattern)) != 0; }, timeoutMs);
+    return found ? window : 0;
 }
 
 bool IsShowing(const QString& captionPattern)
@@ -45,9 +46,9 @@ bool IsShowing(const QString& captionPattern)
 
 bool Click(unsigned long window, int x, int y)
 {
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                    QString::number(x), QString::number(y), QStringLiteral("click"),
-                    QStringLiteral("1")});
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                    QString::number(window), QString::number(x), QString::number(y),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool PressReturn(unsigned long window)

@@ -12,11 +12,14 @@ namespace {
 // The websocket address of the first page target, or an empty URL.
 QUrl PageTarget(QNetworkAccessManager& network, quint16 port)
 {
-    QNetworkReply* reply =
-        network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port))));
-    QTest::qWaitFor([&] { return reply->isFinished(); }, 2000);
-    const QJsonArray targets = QJsonDocument::fromJson(reply->readAll()).array();
+    QNetworkReply* reply = network.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port))));
+    const bool answered = QTest::qWaitFor([&] { return reply->isFinished(); }, 2000);
     reply->deleteLater();
+    if (!answered) {
+        return {};
+    }
+    const QJsonArray targets = QJsonDocument::fromJson(reply->readAll()).array();
     for (const QJsonValue& target : targets) {
         if (target[QStringLiteral("type")].toString() == QStringLiteral("page")) {
             return QUrl(target[QStringLiteral("webSocketDebuggerUrl")].toString());

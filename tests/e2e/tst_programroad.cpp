@@ -41,8 +41,8 @@ void SaveScreenshot(unsigned long window, const QString& name)
 {
     QTest::qWait(300); // a window just shown paints a moment later
     QDir().mkpath(QStringLiteral("test-artifacts"));
-    QGuiApplication::primaryScreen()->grabWindow(window).save(
-        QStringLiteral("test-artifacts/") + name);
+    QGuiApplication::primaryScreen()->grabWindow(window).save(QStringLiteral("test-artifacts/") +
+                                                              name);
 }
 
 } // namespace
@@ -71,20 +71,24 @@ void TestProgramRoad::OpenPageAndSendFirst(RunningProgram& program, DevToolsPage
     // The window may get a new native window while the browser settles into it; a click that
     // finds no window or loads nothing is tried again, as a user would.
     QElapsedTimer sinceClick;
-    QVERIFY(QTest::qWaitFor([&] {
-        if (page.Evaluate(TrainingPage::Loaded).toBool()) {
-            return true;
-        }
-        if (!sinceClick.isValid() || sinceClick.hasExpired(5000)) {
-            Desktop::Click(Desktop::FindWindow(MainWindow, 5000), ReceteGirisiX, ButtonY);
-            sinceClick.start();
-        }
-        return false;
-    }, 40000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (page.Evaluate(TrainingPage::Loaded).toBool()) {
+                return true;
+            }
+            if (!sinceClick.isValid() || sinceClick.hasExpired(5000)) {
+                Desktop::Click(Desktop::FindWindow(MainWindow, 5000), ReceteGirisiX, ButtonY);
+                sinceClick.start();
+            }
+            return false;
+        },
+        40000));
     page.Evaluate(TrainingPage::SendPrescription);
-    QVERIFY(QTest::qWaitFor([&] {
-        return page.Evaluate(TrainingPage::Answer).toString().startsWith("İşlem No: 004711");
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return page.Evaluate(TrainingPage::Answer).toString().startsWith("İşlem No: 004711");
+        },
+        15000));
     QVERIFY(QTest::qWaitFor([&] { return Desktop::IsShowing(Notice); }, 5000));
 }
 
@@ -118,15 +122,18 @@ void TestProgramRoad::prescriptionThroughTheRealProgram()
     // The embedded engine keeps the file to the program while it runs. Every column: the
     // prescription, then its cancellation, which repeats what it names and is dated by the server.
     const QString today = QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
-    const QString patient = QString::fromLatin1("\xDE\xDCKR\xDC|\xC7" "A\xD0LAR");
+    const QString patient = QString::fromLatin1("\xDE\xDCKR\xDC|\xC7"
+                                                "A\xD0LAR");
     QCOMPARE(database.Rows("SELECT KAYNO, RECTAR, ALISTAR, BAGKURNO, KARNENO, YAKKOD, SAGKURKOD, "
                            "DOKDIPNO, RECTIP, ISLEMNO, HASTAAD, HASTASOYAD, RECTUTAR, HKPTUTAR, "
                            "ISKTUTAR, NETTUTAR, AKTAR, SIL, TCKIMLIKNO, "
                            "CASE WHEN KAYTAR IS NULL THEN 0 ELSE 1 END FROM RECETE ORDER BY KAYNO"),
              QStringList({"1|45305|45306|1234567890|123456789|0001|00000001|1112223334|N|004711|" +
                               patient + "|36.4|0|3.64|32.76|H|H|11234567890|1",
-                          "2|null|" + today + "|1234567890|123456789|0001|00000001|1112223334|N|"
-                              "004711|" + patient + "|null|null|null|null|H|E|11234567890|1"}));
+                          "2|null|" + today +
+                              "|1234567890|123456789|0001|00000001|1112223334|N|"
+                              "004711|" +
+                              patient + "|null|null|null|null|H|E|11234567890|1"}));
     QCOMPARE(database.Rows("SELECT RECID, SIRA, BARKOD, MIKTAR, FIYAT, KADET, DOZU, STOKADI "
                            "FROM RECHAR ORDER BY SIRA"),
              QStringList({"1|1|8699536090115|2|12.5|1|1|PAROL 500 MG 20 TB",
@@ -168,10 +175,13 @@ void TestProgramRoad::survivesItsDatabaseServerStopping()
         SaveScreenshot(message, QStringLiteral("program-database-lost.png"));
         QVERIFY(Desktop::PressReturn(message));
         QVERIFY(QTest::qWaitFor([&] { return !Desktop::IsShowing(Message); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] {
-            return page.Evaluate(TrainingPage::Answer).toString().startsWith(
-                QStringLiteral("İşlem No: ") + QLatin1String(islemNo));
-        }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return page.Evaluate(TrainingPage::Answer)
+                    .toString()
+                    .startsWith(QStringLiteral("İşlem No: ") + QLatin1String(islemNo));
+            },
+            15000));
     }
     QCOMPARE(program.Process.state(), QProcess::Running);
     QVERIFY(program.Terminate());

@@ -64,11 +64,13 @@ bool RunningProgram::Start(const QProcessEnvironment& extra)
         return false;
     }
     QTcpSocket probe;
-    return QTest::qWaitFor([&] {
-        probe.abort();
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        return Process.state() == QProcess::Running && probe.waitForConnected(200);
-    }, 20000);
+    return QTest::qWaitFor(
+        [&] {
+            probe.abort();
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            return Process.state() == QProcess::Running && probe.waitForConnected(200);
+        },
+        20000);
 }
 
 bool RunningProgram::Terminate()
