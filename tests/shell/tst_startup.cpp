@@ -9,6 +9,7 @@
 #include "shell/TFrmMain.h"
 #include "store/TIBDatabase.h"
 #include "support/DatabaseFixture.h"
+#include "support/RunningProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,6 @@ QByteArray DesktopProxy()
 {
     QFile file(ConfigDir()->filePath("glib-2.0/settings/keyfile"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
 }
 
 // A program directory with the animation, a settings file and a database.

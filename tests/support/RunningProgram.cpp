@@ -3,16 +3,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 
 quint16 FreePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
+    // Below the range the system hands out for port 0: a test running beside this one that
+    // listens or connects on port 0 cannot take it between this probe and its use.
+    int below = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        below = std::clamp(range.readAll().split('\t').value(0).trimmed().toInt(), 12000, 32768);
+    }
+    for (;;) {
+        const auto port = static_cast<quint16>(QRandomGenerator::global()->bounded(10000, below));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, port)) {
+            return port;
+        }
+    }
 }
 
 RunningProgram::RunningProgram(const QString& binary, const QByteArray& databasePath,

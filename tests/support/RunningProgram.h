@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// A port nobody listens on at the moment.
+// A port nobody listens on at the moment, and that the system does not hand out for port 0.
 quint16 FreePort();
 
 // The real program in a folder of its own: the binary and its animation copied there, and a
