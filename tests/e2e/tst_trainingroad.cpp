@@ -13,6 +13,7 @@
 #include "support/RunningProgram.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -132,12 +133,28 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
     QTest::qWait(300);
     QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
 
+    // A slow answer is still captured when it comes; a barcode the server does not know gets an
+    // empty record, and its line is left out of the stored ones.
+    QElapsedTimer slow;
+    slow.start();
+    RunScript(page, QStringLiteral("document.getElementById('fault').value = 'slow';"
+                                   "document.getElementById('bar1').value = '8690000000999';"
+                                   "document.getElementById('send').click();"));
+    QVERIFY(QTest::qWaitFor([&] { return Answer(page).startsWith("İşlem No: 004714"); }, 15000));
+    QVERIFY(slow.elapsed() >= 3000);
+    QVERIFY(QTest::qWaitFor([&] {
+        return database.Rows("SELECT COUNT(*) FROM RECETE") == QStringList{"3"};
+    }, 5000));
+    QCOMPARE(database.Rows("SELECT R.SIRA, R.BARKOD FROM RECHAR R JOIN RECETE P ON P.KAYNO = R.RECID "
+                           "WHERE P.ISLEMNO = '004714' ORDER BY R.SIRA"),
+             QStringList({"1|8699536090115", "2|8680199010017"}));
+
     // Bağ-Kur unreachable: the page says so, nothing is stored.
     bagkur.Close();
     RunScript(page, QStringLiteral("document.getElementById('fault').value = '';"
                                    "document.getElementById('send').click();"));
     QVERIFY(QTest::qWaitFor([&] { return Answer(page).contains("ulaşılamadı"); }, 15000));
-    QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"2"});
+    QCOMPARE(database.Rows("SELECT COUNT(*) FROM RECETE"), QStringList{"3"});
 
     FrmRecList->close();
     window.close();
