@@ -10,9 +10,9 @@
 #include "review/TFrmRecList.h"
 #include "shell/TFrmMain.h"
 #include "support/DatabaseFixture.h"
+#include "support/OwnConfig.h"
 #include "support/RunningProgram.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -22,12 +22,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-QTemporaryDir* ConfigDir()
-{
-    static QTemporaryDir dir;
-    return &dir;
-}
 
 QVariant RunScript(QWebEnginePage* page, const QString& script)
 {
@@ -162,8 +156,7 @@ void TestTrainingRoad::prescriptionThroughTheBrowser()
 
 int main(int argc, char** argv)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()->path()));
-    qputenv("GSETTINGS_BACKEND", "keyfile");
+    OwnConfig::Use();
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -5,10 +5,9 @@
 #include "support/DatabaseFixture.h"
 #include "support/Framing.h"
 #include "support/Messages.h"
+#include "support/OwnConfig.h"
 #include "support/RunningProgram.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -72,9 +71,7 @@ void TestProgram::storesAConfirmedPrescriptionAndClosesOnSigterm()
              QStringList{"1|004711|AYSE|117.66|H|H"});
     QCOMPARE(database.Rows("SELECT SIRA, BARKOD, STOKADI, MIKTAR, FIYAT FROM RECHAR ORDER BY SIRA"),
              QStringList({"1|8690000000001|PAROL|1|12.5", "2|8690000000002|MAJEZIK|2|9.9"}));
-    QFile keys(QDir(program.ConfigDir()).filePath("glib-2.0/settings/keyfile"));
-    QVERIFY(keys.open(QIODevice::ReadOnly));
-    QVERIFY(keys.readAll().contains("mode='none'"));
+    QVERIFY(OwnConfig::DesktopProxyKeys(program.ConfigDir()).contains("mode='none'"));
 }
 
 QTEST_MAIN(TestProgram)

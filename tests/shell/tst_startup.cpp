@@ -9,6 +9,7 @@
 #include "shell/TFrmMain.h"
 #include "store/TIBDatabase.h"
 #include "support/DatabaseFixture.h"
+#include "support/OwnConfig.h"
 #include "support/RunningProgram.h"
 
 #include <QDir>
@@ -20,16 +21,9 @@
 
 namespace {
 
-QTemporaryDir* ConfigDir()
-{
-    static QTemporaryDir dir;
-    return &dir;
-}
-
 QByteArray DesktopProxy()
 {
-    QFile file(ConfigDir()->filePath("glib-2.0/settings/keyfile"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return OwnConfig::DesktopProxyKeys();
 }
 
 // A program directory with the animation, a settings file and a database.
@@ -212,11 +206,7 @@ void TestStartup::twoAttachmentsThroughAServer()
         QFile ini(program.dir.filePath("ZIzud.Ini"));
         ini.open(QIODevice::WriteOnly);
         ini.write("[DATABASE]\r\nPath=" + QByteArray::fromStdString(connection) + "\r\n");
-        QDir().mkpath(ConfigDir()->filePath("bagkur-recete"));
-        QFile secret(ConfigDir()->filePath("bagkur-recete/database-password"));
-        secret.open(QIODevice::WriteOnly);
-        secret.write(QByteArray::fromStdString(password));
-        secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        OwnConfig::WriteDatabasePassword(QByteArray::fromStdString(password));
     }
     TIBDatabase pharmacy; // the pharmacy's own program is attached
     pharmacy.DatabaseName = connection;
@@ -229,12 +219,12 @@ void TestStartup::twoAttachmentsThroughAServer()
     QCOMPARE(messages_, QStringList{QStringLiteral("Programda Çalışan Kullanıcılar Var\rProgramı "
                                                    "Birden Fazla Defa Çalıştıramazsınız")});
     QCOMPARE(DesktopProxy(), before);
-    QFile::remove(ConfigDir()->filePath("bagkur-recete/database-password"));
+    OwnConfig::RemoveDatabasePassword();
 }
 
 int main(int argc, char** argv)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()->path()));
+    OwnConfig::Use();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestStartup test;

@@ -2,23 +2,15 @@
 // directory, so that the machine's own settings are never touched.
 
 #include "shell/SwitchSystemProxy.h"
+#include "support/OwnConfig.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-QTemporaryDir* ConfigDir()
-{
-    static QTemporaryDir dir;
-    return &dir;
-}
-
 QByteArray KeyFile()
 {
-    QFile file(ConfigDir()->filePath("glib-2.0/settings/keyfile"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return OwnConfig::DesktopProxyKeys();
 }
 
 } // namespace
@@ -60,8 +52,7 @@ void TestSwitchProxy::ownProcessBrowserFlags()
 
 int main(int argc, char** argv)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigDir()->path()));
-    qputenv("GSETTINGS_BACKEND", "keyfile");
+    OwnConfig::Use();
     QCoreApplication app(argc, argv);
     TestSwitchProxy test;
     return QTest::qExec(&test, argc, argv);

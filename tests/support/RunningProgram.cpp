@@ -1,5 +1,7 @@
 #include "support/RunningProgram.h"
 
+#include "support/OwnConfig.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,11 +57,7 @@ RunningProgram::~RunningProgram()
 
 void RunningProgram::SetDatabasePassword(const QByteArray& password)
 {
-    QDir().mkpath(config_.filePath("bagkur-recete"));
-    QFile secret(config_.filePath("bagkur-recete/database-password"));
-    secret.open(QIODevice::WriteOnly);
-    secret.write(password);
-    secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    OwnConfig::WriteDatabasePassword(password, config_.path());
 }
 
 bool RunningProgram::Start(const QProcessEnvironment& extra)
