@@ -108,11 +108,8 @@ std::vector<FbValue> Statement::ExecuteInOrder(Firebird::ITransaction* transacti
             status.Get(), transaction, input.Metadata(), input.Buffer(), output_.get(), 0));
         status.Check();
         const int fetched = cursor->fetchNext(status.Get(), output.data());
-        if (status.Failed()) {
-            CloseCursor(cursor);
-            status.Check();
-        }
-        CloseCursor(cursor);
+        CloseCursor(cursor); // on a status of its own: a failed fetch is still reported below
+        status.Check();
         if (fetched != Firebird::IStatus::RESULT_OK) {
             return {};
         }

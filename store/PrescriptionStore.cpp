@@ -112,16 +112,12 @@ void PrescriptionStore::RecordPrescription(CaptureState& state)
     if (state.RX.RecordCount() == 0) {
         return;
     }
-    const double recTutar = ParseAmount(c.RecTutar);
-    const double hkpTutar = ParseAmount(c.HkpTutar);
-    const double iskTutar = ParseAmount(c.IskTutar);
-    const double netTutar = ParseAmount(c.NetTutar);
-    if (netTutar <= 0) {
+    if (ParseAmount(c.NetTutar) <= 0) {
         return;
     }
 
     try {
-        WritePrescription(c, state.RX, state.RXENJ, recTutar, hkpTutar, iskTutar, netTutar);
+        WritePrescription(c, state.RX, state.RXENJ);
     } catch (const DatabaseError& error) {
         ReportFailure(QStringLiteral("Reçete Kaydedilemedi"), error);
     }
@@ -166,8 +162,7 @@ void PrescriptionStore::RecordCancellation(CaptureState& state)
 }
 
 void PrescriptionStore::WritePrescription(const TCapturedPrescription& c, MemTable& rx,
-                                          MemTable& rxEnj, double recTutar, double hkpTutar,
-                                          double iskTutar, double netTutar)
+                                          MemTable& rxEnj)
 {
     EnsureTransaction(IBTR);
     ReadyQuery(RECETE);
@@ -185,10 +180,10 @@ void PrescriptionStore::WritePrescription(const TCapturedPrescription& c, MemTab
     RECETE.SetField("ISLEMNO", Text(TrimToWidth(c.IslemNo, 10)));
     RECETE.SetField("HASTAAD", Text(TrimToWidth(c.HastaAd, 20)));
     RECETE.SetField("HASTASOYAD", Text(TrimToWidth(c.HastaSoyad, 20)));
-    RECETE.SetField("RECTUTAR", recTutar);
-    RECETE.SetField("HKPTUTAR", hkpTutar);
-    RECETE.SetField("ISKTUTAR", iskTutar);
-    RECETE.SetField("NETTUTAR", netTutar);
+    RECETE.SetField("RECTUTAR", ParseAmount(c.RecTutar));
+    RECETE.SetField("HKPTUTAR", ParseAmount(c.HkpTutar));
+    RECETE.SetField("ISKTUTAR", ParseAmount(c.IskTutar));
+    RECETE.SetField("NETTUTAR", ParseAmount(c.NetTutar));
     RECETE.SetField("TCKIMLIKNO", Text(TrimToWidth(c.TcKimlikNo, 20)));
     RECETE.SetField("AKTAR", Text("H"));
     RECETE.SetField("SIL", Text("H"));

@@ -42,8 +42,7 @@ public:
     static const TIBInsertCursor::Statements RecharStatements;
 
 private:
-    void WritePrescription(const TCapturedPrescription& c, MemTable& rx, MemTable& rxEnj,
-                           double recTutar, double hkpTutar, double iskTutar, double netTutar);
+    void WritePrescription(const TCapturedPrescription& c, MemTable& rx, MemTable& rxEnj);
     void WriteCancellation(const TCapturedPrescription& c, std::string& firstName,
                            std::string& lastName);
     // A database failure outside a row's post (the connection lost, the commit refused): the
